@@ -463,12 +463,13 @@ void FunctionGenerator::generateInitMember(NodeIterator init, SmallObject *membe
     if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB || classArray) {
         SmallObject *constructor = init.reserveObject();
         bool trivial = constructor != nullptr && tt().isTrivial(constructor);
-        if (trivial &&
+        // A written "m()" over an implicit default constructor still zeroes the member.
+        bool valueInit = implicitDefault(tt(), constructor, init);
+        if (trivial && !valueInit &&
             (tt().getNumPars(constructor) == 0 || int(tt().getFunMembCtorDtor(constructor)) == 2))
             return;
         Reg address = convertLValue2Poinetr(
             Result(Result::RegOffset{}, self, offset, pointerSpec()), init, 0);
-        bool valueInit = implicitDefault(tt(), constructor, init);
         if (constructor == nullptr || (trivial && !valueInit)) {
             if (isNode(value))
                 callCopyCtor(type, constructor, init, address,

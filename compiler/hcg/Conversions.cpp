@@ -354,10 +354,19 @@ Result FunctionGenerator::temporaryConversion(NodeIterator node, EvaluateDirecti
     TempVariable own;
     TempVariable *temporary = targetOrOwn(direction.target(), own, type);
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, 0);
+    // A temporary of a class derived from the target's holds the whole object; the answer is
+    // its base part.
+    SmallObject *held = classOf(tt(), type);
+    SmallObject *wanted = classOf(tt(), tt().skipRefs(node.type()));
+    IRI::BDHashElem *path =
+        held != nullptr && wanted != nullptr && held != wanted && tt().isBaseDerived(wanted, held)
+            ? tt().findBaseDerived(wanted, held)
+            : nullptr;
     // The temporary's address is the value of a class operand; where its location is asked for
     // (a reference bound to it) the temporary itself is the answer.
     const bool location = EvaluateDirectionE(direction) == edLocation;
     auto answer = [&](Reg address) {
+        address = adjustThroughPath(address, path, node);
         return location ? Result(Result::RegOffset{}, address, 0, s)
                         : Result(Result::Register{}, address, s);
     };

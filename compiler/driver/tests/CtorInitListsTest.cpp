@@ -160,4 +160,32 @@ TEST(CtorInitLists, ScalarInitialisersAreConvertedToTheMembersTypes) {
     EXPECT_EQ(kvtest::readBytes(dir / "types.txt"), "v:int d:double ");
 }
 
+// A base or member written with empty parentheses calls the class's default constructor, not
+// whichever constructor its class declares first (here the converting and copy ones).
+TEST(CtorInitLists, EmptyParenthesesCallTheDefaultConstructor) {
+    kvtest::ScratchDir dir("ctorinitlists");
+    kvtest::writeBytes(dir / "t.cpp",
+                       "struct In { In(int); In(const In &); In(); int v; };\n"
+                       "struct Out : In { In in; In row[2]; Out() : In(), in(), row() {} };\n");
+    const int code = kvtest::compileTreeInChild({"-P0", dir / "t.cpp"}, [&](TTT &tree) {
+        LockCurrentTTT lock(&tree);
+        std::string text;
+        Node *root = userConstructor(findClass(tree, "Out"));
+        Node *list = root != nullptr ? Operand(root, 0) : nullptr;
+        for (Node *cell = list != nullptr ? Right(list) : nullptr; cell != nullptr;
+             cell = Right(cell)) {
+            Node *entry = Down(cell);
+            if (entry == nullptr || Type(entry) != N_INIT_MEMBER)
+                continue;
+            auto *called = static_cast<SmallObject *>(Reserve(entry));
+            text += entryName(entry) + ":" +
+                    (called == nullptr ? std::string("none") : std::to_string(getNumPars(called))) +
+                    " ";
+        }
+        kvtest::writeBytes(dir / "called.txt", text);
+    });
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(kvtest::readBytes(dir / "called.txt"), "In:0 In:0 .:0 ");
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
+#include "compiler/front/semantics/Neighbours.h"
 
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/front/semantics/Types2.h"
@@ -51,6 +52,7 @@ Conv need_temp_for_ref_init(TypeElem *T, TypeElem *S, Node *E, TypeElem **tempor
                                           U);
     }
     unsigned tq = getQuals(Tq) & 3;
+    TypeElem *source = S;
     Conv R, R2;
     if (S != nullptr && EQTypes(R0, delQuals(S))) {
         R = R2 = Conv(CS_IDENTITY, nullptr, nullptr, false);
@@ -100,9 +102,21 @@ Conv need_temp_for_ref_init(TypeElem *T, TypeElem *S, Node *E, TypeElem **tempor
             return Conv(CS_NONE, nullptr, nullptr, false);
         if (!lv && !xv &&
             (!getFeature(203) || (braced && R.function == nullptr) || !classOrArray(S))) {
-            R.type = Tq;
+            // A class rvalue bound to a reference to its base is copied whole, with the
+            // reference's qualifiers: the reference names the base part of that copy.
+            TypeElem *held = Tq;
+            if (!braced && R.function == nullptr && source != nullptr && grpCLASS(Btype(source)) &&
+                grpCLASS(Btype(R0)) && !EQTypes(delQuals(source), R0) &&
+                isBaseOf(OBJ(Btype(R0)), OBJ(Btype(source)))) {
+                held = delQuals(source);
+                if ((tq & 1) != 0)
+                    held = addConst(held);
+                if ((tq & 2) != 0)
+                    held = addVolat(held);
+            }
+            R.type = held;
             if (temporary != nullptr)
-                *temporary = Tq;
+                *temporary = held;
         }
         R.status = (R.function != nullptr || !EQTypes(Tq, S)) ? CS_CONVERTIBLE : CS_IDENTITY;
     } else {

@@ -196,7 +196,10 @@ bool convertibleChecks(Node *n, TypeElem *S, TypeElem *T, Conv &c, Node *operand
     }
     if (c.type != nullptr) {
         if (isClassType(c.type)) {
-            check_copy_ctor_invocation(classOf(c.type), T, n, n, move);
+            // A whole derived object bound to a reference to its base is copied from the
+            // operand's own type.
+            const bool whole = S != nullptr && !sameClass(classOf(c.type), classOf(skipRefs(T)));
+            check_copy_ctor_invocation(classOf(c.type), whole ? S : T, n, n, move);
         } else if (operand != nullptr && NType(operand) != c.type) {
             Node *inner = InsertSoftConversion(operand, c.type, true);
             State(inner) = 2;

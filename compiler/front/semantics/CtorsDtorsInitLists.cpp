@@ -383,10 +383,16 @@ void classEntry(Node *entry, SmallObject *cls, SmallObject *f) {
     if (arguments == nullptr || (Type(arguments) == N_LIST && Right(arguments) == nullptr)) {
         // Default initialisation (no list, or an empty one): the default constructor chosen
         // when the list was built. A single expression, as a closure's entries hold, is an
-        // argument.
-        if (getCtorDtor(f) == 1)
+        // argument. A written "m()" or "B()" names the chain of constructors until the
+        // default one replaces it here, else the chain's head would be called.
+        if (getCtorDtor(f) == 1) {
+            if (SmallObject *defaultCtor = specialSlot(cls, kindDefaultCtor);
+                defaultCtor != nullptr)
+                reserve = defaultCtor;
+            Reserve(entry) = reserve;
             checkCalled(reserve != nullptr ? reserve : specialSlot(cls, kindDefaultCtor), cls,
                         entry);
+        }
         return;
     }
     typeArguments(arguments);

@@ -1,9 +1,3 @@
-// Fails on kvcc: returns 1 at -O0, and at -O1 and -O2 kvrun stops with "Bad instruction reading
-// instruction is out of bounds for this model": a const reference to a base class bound to an
-// rvalue of a derived class (the Sum temporary passed as const Expr<Sum> &) refers to a copy of the
-// base part, so static_cast back to the derived class reads garbage (no template is needed:
-// "int f(const B &b) { return static_cast<const D &>(b).x; }" called as f(makeD()) fails too).
-
 // Expression templates: sums, differences and scalings of fixed-size vectors build nested
 // expression objects (class templates over their operand types, joined by operator templates
 // on a CRTP base), and an assignment evaluates the whole expression element by element in one
