@@ -45,6 +45,20 @@ const Program programs[] = {
      "  int k = c ? (w++, 1) : (w--, 2);\n"
      "  return (int)r + v * 5 + u + k + (int)(w & 7);\n"
      "}\n"},
+    {"the results of assignments, increments and commas on a narrow unsigned bit-field compared "
+     "with a negative int: the field's int promotion makes each comparison signed",
+     "struct S { unsigned f : 5; int n; } s = {31, -5};\n"
+     "int main(void) {\n"
+     "  int z = 0, r = 0;\n"
+     "  r |= ((s.f = 6u) <= s.n) << 0;\n"
+     "  r |= ((s.f += 27u) - 2 < 0) << 1;\n"
+     "  r |= ((s.f |= 1u) <= s.n) << 2;\n"
+     "  r |= ((s.f <<= 1) < s.n) << 3;\n"
+     "  r |= (s.f++ < s.n) << 4;\n"
+     "  r |= (--s.f <= s.n) << 5;\n"
+     "  r |= ((z, s.f) <= s.n) << 6;\n"
+     "  return r + s.f;\n"
+     "}\n"},
 };
 
 class OperatorPrograms : public kvtest::GccAndKit<> {};

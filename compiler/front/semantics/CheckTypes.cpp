@@ -53,15 +53,42 @@ TypeElem *plain(TypeElem *t) {
 
 Node *operandAt(Node *node, int index) { return Operand(node, index); }
 
+namespace {
+
+// The operand that decides whether an expression designates a bit-field: an assignment, a
+// compound assignment and an increment or decrement give their left operand's field (seen
+// through the conversion a compound assignment puts on it), a comma its right operand's.
+Node *bitFieldDesignator(Node *operand) {
+    while (operand != nullptr) {
+        const NodeTag tag = Type(operand);
+        if (tag == N_ASSIGN || (tag >= N_MULT_ASSIGN && tag <= N_OR_ASSIGN) ||
+            (tag >= N_PRE_INC && tag <= N_POST_DEC)) {
+            operand = Operand(operand, 0);
+            if (operand != nullptr && Type(operand) == N_TYPE_CONV)
+                operand = Operand(operand, 0);
+        } else if (tag == N_COMMA)
+            operand = Operand(operand, 1);
+        else
+            break;
+    }
+    return operand;
+}
+
+} // namespace
+
 // The rvalue type of an integral bit-field operand narrower than int is int, whatever type the
 // field was declared with: every value of the field fits (C's and C++'s integral promotions). The
-// answer is t for every other operand, and for a field its declared type already promotes.
+// same holds for the result of an assignment to the field, of its increment and of a comma ending
+// in it. The answer is t for every other operand, and for a field its declared type already
+// promotes.
 TypeElem *bitFieldPromotion(Node *operand, TypeElem *t) {
     Node *member = nullptr;
+    operand = bitFieldDesignator(operand);
     if (operand == nullptr || t == nullptr || Type(operand) == N_QUESTION ||
         !isBitfield(operand, &member) || member == nullptr)
         return t;
-    TypeElem *declared = delQuals(skipMemSpec(t));
+    // A compound assignment to the field is a reference to its declared type.
+    TypeElem *declared = delQuals(skipMemSpec(plain(t)));
     if (!grpINTEGRAL(declared) && !grpUNSCOPED_ENUM(declared))
         return t;
     TypeElem *promoted = IntegralPromotion(declared, nullptr, true);
