@@ -1,5 +1,6 @@
 // A handler of a base class takes a derived object only through an unambiguous public base: an
-// object reaching its base twice, or through a private base, passes such handlers by.
+// object (or a pointer to one) reaching its base twice, or through a private base, passes such
+// handlers by, while a handler of an unambiguous base or of void * takes it.
 struct Base {
     int tag;
     Base() : tag(1) {}
@@ -61,5 +62,16 @@ int main() {
     } catch (Left *p) {
         r = p == &t ? 4 : 5;
     }
-    return r == 4 ? 0 : 6;
+    if (r != 4)
+        return 6;
+
+    Hidden h;
+    try {
+        throw &h;
+    } catch (const Base *) {
+        r = 6;
+    } catch (void *p) {
+        r = p == &h ? 7 : 8;
+    }
+    return r == 7 ? 0 : 7;
 }
