@@ -27,9 +27,6 @@ namespace {
 
 int32_t thunkCount = 0;
 
-TpWord keyOf(Object cls) { return static_cast<TpWord>(getStorage(cls)); }
-TpWord word(Object o) { return reinterpret_cast<TpWord>(o); }
-
 NameRecord *numberedName(const char *stem, int32_t n) {
     char text[32];
     std::snprintf(text, sizeof text, "%s%d", stem, n);
@@ -51,12 +48,7 @@ Node *makeThunk(Object cls, Object overrider, Object declared, Object *made) {
     setObjByte(f, MemberImplicitByte, 1);
     setOverload(f, nullptr);
     setType(f, CopyType(getType(declared)));
-    Block block = NewBlock(f, true);
-    setCellPtr(block, 3, cls);
-    setBlock(f, block);
-    TypeChain self = MakeChain({tpConst, tpPointer, keyOf(cls), word(cls)});
-    MakeThisParamIn(NewObject(block, 5), block, self);
-    FreeType(self);
+    Block block = OpenMemberBlock(cls, f);
     int32_t count = getNumPars(overrider);
     Node *arguments = nullptr;
     for (int32_t i = 2; i <= count; ++i) {

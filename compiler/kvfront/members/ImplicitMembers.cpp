@@ -483,12 +483,7 @@ Object DeclareSpecialMember(Object cls, SpecialMemberKind kind) {
     setType(f, kind == DestructorMember       ? CopyType(DestructorResultType())
                : kind == CopyAssignmentMember ? tableChain({tpReference, keyOf(cls), word(cls)})
                                               : tableChain({tpPointer, keyOf(cls), word(cls)}));
-    Block block = NewBlock(f, true);
-    setCellPtr(block, 3, cls);
-    setBlock(f, block);
-    TypeChain self = MakeChain({tpConst, tpPointer, keyOf(cls), word(cls)});
-    MakeThisParamIn(NewObject(block, 5), block, self);
-    FreeType(self);
+    Block block = OpenMemberBlock(cls, f);
     int32_t count = 1;
     if (kind != DefaultConstructorMember) {
         Pn slot = kind == DestructorMember        ? Pn::ToDelete
@@ -507,6 +502,16 @@ Object DeclareSpecialMember(Object cls, SpecialMemberKind kind) {
     MangleObject(f);
     AddMemberCompanion(cls, f);
     return f;
+}
+
+Block OpenMemberBlock(Object cls, Object f) {
+    Block block = NewBlock(f, true);
+    setCellPtr(block, 3, cls);
+    setBlock(f, block);
+    TypeChain self = MakeChain({tpConst, tpPointer, keyOf(cls), word(cls)});
+    MakeThisParamIn(NewObject(block, 5), block, self);
+    FreeType(self);
+    return block;
 }
 
 void AddMemberCompanion(Object cls, Object f) {

@@ -32,6 +32,10 @@ Object FindCopyAssignment(Object cls);
 // FICT companion.
 Object DeclareSpecialMember(Object cls, SpecialMemberKind kind);
 
+// Opens the parameter block of a member function made here, with its `this` parameter (a const
+// pointer to the class) first.
+Block OpenMemberBlock(Object cls, Object f);
+
 // Gives a member function made here, once mangled, the FICT companion a member's table entries
 // and calls go through.
 void AddMemberCompanion(Object cls, Object f);
