@@ -150,40 +150,46 @@ begin ".text"
 // _UnwindFor(saved): destroys the objects linked since the chain held saved words, newest
 // first, and leaves the chain there. Each node is taken off before its destructor runs.
 <__UnwindFor>
-	push ar4;
 	push gr0;
 	push gr1;
-	push gr2;
-	ar5 = ar7 - 7;
+	ar5 = ar7 - 5;
 	gr0 = [ar5];
 <__kvUnwindNext>
 	gr1 = [__DtorChain];
 	gr0 - gr1;
 	if u< goto __kvUnwindOne;
 	[__DtorChain] = gr0;
-	pop gr2;
 	pop gr1;
 	pop gr0;
-	pop ar4;
 	return;
 <__kvUnwindOne>
-	gr1 = gr1 - 1;
-	gr1 = gr1 - 1;
-	[__DtorChain] = gr1;
+	call __kvDestroyNewest;
+	goto __kvUnwindNext;
+
+// Takes the newest node off the chain (which holds one) and runs its destructor on its object.
+// A node without a destructor marks a try block: gr7 answers 0 for it, with its word (the try
+// block's jump buffer) in gr6; otherwise gr7 is nonzero.
+<__kvDestroyNewest>
+	gr7 = [__DtorChain];
+	gr7 = gr7 - 1;
+	gr7 = gr7 - 1;
+	[__DtorChain] = gr7;
 	gr6 = __kvChain set;
-	gr6 = gr6 + gr1;
-	ar4 = gr6 set;
-	gr2 = [ar4++];
-	ar5 = [ar4];
+	gr6 = gr6 + gr7;
+	ar5 = gr6 set;
+	gr6 = [ar5++];
+	ar5 = [ar5];
 	gr7 = ar5 set;
 	gr7;
-	if =0 goto __kvUnwindNext;
+	if =0 goto __kvDestroyedNone;
 	gr7 = false;
 	push gr7;
-	push gr2;
+	push gr6;
 	call ar5;
 	ar7 -= 2;
-	goto __kvUnwindNext;
+	gr7 = true;
+<__kvDestroyedNone>
+	return;
 
 // _ArrayCtorIterator(count word, count, element size, constructor, destructor, delete): builds
 // the elements with the constructor (none: nothing to build), first to last. With a destructor
@@ -451,22 +457,9 @@ begin ".text"
 	if <>0 goto __kvDestroyNode;
 	call _abort;
 <__kvDestroyNode>
-	gr7 = gr7 - 1;
-	gr7 = gr7 - 1;
-	[__DtorChain] = gr7;
-	gr6 = __kvChain set;
-	gr6 = gr6 + gr7;
-	ar5 = gr6 set;
-	gr6 = [ar5++];
-	ar5 = [ar5];
-	gr7 = ar5 set;
+	call __kvDestroyNewest;
 	gr7;
 	if =0 goto __kvDeliver;
-	gr7 = false;
-	push gr7;
-	push gr6;
-	call ar5;
-	ar7 -= 2;
 	goto __kvUnwindChain;
 // The try block's jump buffer in gr6: the handlers taken outside its depth end first.
 <__kvDeliver>
