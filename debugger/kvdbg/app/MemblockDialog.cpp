@@ -179,6 +179,14 @@ void CLoadStoreMemblockDialog::startTransfer() {
     }
     takePattern();
     model_.history.use(model_.pattern);
+    const std::string path = file_->text().toStdString();
+    if (const int question = model_.replaceQuestion(path, app_.session.targetExecutableName());
+        question &&
+        ui::MessageBox(this, windowTitle().toStdString(),
+                       kvdbg::FormatString(question, path.c_str()), ui::kYesNo) != ui::kYes) {
+        ok_->setEnabled(true);
+        return;
+    }
     DBG_UI_TARGET *target = app_.session.state.currentTarget;
     DBG_UNICHIP *chip = target ? target->chip : nullptr;
     const bool idle = app_.session.state.idle && !app_.session.state.animating;
@@ -192,7 +200,7 @@ void CLoadStoreMemblockDialog::startTransfer() {
     QPointer<CLoadStoreMemblockDialog> self(this);
     std::string error;
     const bool started = model_.startTransfer(
-        chip, idle, file_->text().toStdString(), w,
+        chip, idle, path, w,
         [self](uint32_t soFar) {
             QMetaObject::invokeMethod(
                 self.data(),

@@ -6,6 +6,8 @@
 #include "debugger/kvdbg/ui/Protocol.h"
 #include "debugger/kvdbg/ui/Strings.h"
 
+#include <filesystem>
+
 namespace kvdbg {
 
 MemblockDialogModel::MemblockDialogModel(bool load)
@@ -56,6 +58,15 @@ int MemblockDialogModel::apply() {
     if (status == 0)
         history.use(pattern);
     return 61316 + status;
+}
+
+int MemblockDialogModel::replaceQuestion(const std::string &path, const char *program) const {
+    std::error_code error;
+    if (load || path.empty() || !std::filesystem::exists(path, error))
+        return 0;
+    if (program && std::filesystem::equivalent(path, program, error))
+        return 61325;
+    return 61324;
 }
 
 bool MemblockDialogModel::startTransfer(DBG_UNICHIP *chip, bool idle, const std::string &path,

@@ -29,6 +29,10 @@ public:
     // is empty.
     int apply();
 
+    // Before a save: the question to ask when `path` names an existing file (string 61325 when
+    // it is the program being debugged, `program`, else 61324), 0 when nothing would be lost.
+    int replaceQuestion(const std::string &path, const char *program) const;
+
     // OK: copies the block between `path` and the chip. False when it did not start; `error`
     // then holds what to show (empty when nothing could start, as while the target runs).
     bool startTransfer(DBG_UNICHIP *chip, bool idle, const std::string &path, uint32_t bytesPerWord,

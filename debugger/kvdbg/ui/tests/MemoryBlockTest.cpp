@@ -227,6 +227,22 @@ TEST_F(Transfer, AFailingWriteIsReported) {
     EXPECT_EQ(status, 0);
 }
 
+// A save never replaces a file unasked, and names the program being debugged as such; a load
+// and a new file ask nothing.
+TEST_F(Transfer, ASaveOverAnExistingFileAsksFirst) {
+    const std::string program = dir / "prog.abs";
+    const std::string other = dir / "other.bin";
+    kvtest::writeBytes(program, "ELF");
+    kvtest::writeBytes(other, "old");
+    MemblockDialogModel save(false), load(true);
+    EXPECT_EQ(save.replaceQuestion(program, program.c_str()), 61325);
+    EXPECT_EQ(save.replaceQuestion(dir / "./prog.abs", program.c_str()), 61325);
+    EXPECT_EQ(save.replaceQuestion(other, program.c_str()), 61324);
+    EXPECT_EQ(save.replaceQuestion(other, nullptr), 61324);
+    EXPECT_EQ(save.replaceQuestion(dir / "new.bin", program.c_str()), 0);
+    EXPECT_EQ(load.replaceQuestion(program, program.c_str()), 0);
+}
+
 TEST_F(Transfer, TheDecodeButtonAndTheHistory) {
     {
         MemblockDialogModel load(true);
