@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -87,6 +90,33 @@ int ChooseItem(QWidget *parent, const std::string &title, const std::string &lab
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+bool LoadQtTranslation(const std::string &language) {
+    static bool loaded = false;
+    if (loaded)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QString::fromStdString("qtbase_" + language),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    loaded = QCoreApplication::installTranslator(translator);
+    return loaded;
+}
+
+int RunModal(QDialog &dialog) {
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const QPointer<QWidget> window =
+        QApplication::activeWindow() ? QApplication::activeWindow() : dialog.parentWidget();
+    const int result = dialog.exec();
+    if (window) {
+        window->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+    return result;
+}
 
 TextDialog::TextDialog(QWidget *parent, const std::string &title, const std::string &explanation)
     : dialog_(new QDialog(parent)), text_(new QLabel(dialog_)) {

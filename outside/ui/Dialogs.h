@@ -1,6 +1,7 @@
-// Message boxes, the open-file dialog, a choice from a list, the wait cursor and a modal text
-// dialog. A program under test may install answers instead of dialogs (`SetTestResponses`):
-// then no dialog is shown, and each request is answered by the installed function.
+// Message boxes, the open-file dialog, a choice from a list, the wait cursor, modal dialogs that
+// give the focus back, and a modal text dialog. A program under test may install answers instead of
+// dialogs (`SetTestResponses`): then no dialog is shown, and each request is answered by the
+// installed function.
 #pragma once
 
 #include <functional>
@@ -45,6 +46,15 @@ public:
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
+
+// Installs Qt's own translation for the language ("ru") once per process, so that the
+// standard buttons and the file dialogs speak the program's language. False when this machine
+// has no such translation (Debian's qt6-translations-l10n holds them).
+bool LoadQtTranslation(const std::string &language);
+
+// Runs a modal dialog and gives the keyboard focus back to the widget that had it, in its
+// window made active again, so that the frame's keys work at once. The dialog's result.
+int RunModal(QDialog &dialog);
 
 // A modal dialog with an explanation and one centred line of text that its owner changes.
 class TextDialog {

@@ -158,8 +158,11 @@ bool Frame::timerRunning(int id) const {
 }
 
 void Frame::updateCommands() {
-    for (auto &[id, action] : actions_)
+    for (auto &[id, action] : actions_) {
         action->setEnabled(commandEnabled(id));
+        if (action->isCheckable())
+            action->setChecked(commandChecked(id));
+    }
 }
 
 void Frame::runCommand(int id) {

@@ -49,6 +49,7 @@ public:
     void addPane(int id, const std::string &widest);
     void setPaneText(int id, const std::string &text);
     QMdiArea *mdiArea() { return mdi_; }
+    QToolBar *toolbar() const { return toolbar_; }
 
     // Thread-safe: the message reaches `onMessage` on the frame's thread.
     void post(int message, uintptr_t wParam, std::unique_ptr<char[]> text);
@@ -59,7 +60,7 @@ public:
     bool killTimer(int id);
     bool timerRunning(int id) const;
 
-    // Runs every command's enabled rule now.
+    // Runs every command's enabled rule now, and the check rule of the checkable ones.
     void updateCommands();
     // Runs a command as its menu item would, when it is enabled.
     void runCommand(int id);

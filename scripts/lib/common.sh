@@ -19,8 +19,9 @@ need_packages() {
 
 # What building the kit needs (bison computes the parser's automaton at build time; ccache keeps
 # compiled objects between builds and between clones, see the root CMakeLists.txt; kvdbg's
-# windows are built on Qt 6 Widgets).
-build_packages=(cmake ninja-build g++ make bison ccache qt6-base-dev)
+# windows are built on Qt 6 Widgets, whose own buttons and dialogs take their Russian texts from
+# qt6-translations-l10n).
+build_packages=(cmake ninja-build g++ make bison ccache qt6-base-dev qt6-translations-l10n)
 # What the tests need beyond that.
 # gcc, binutils, clang and llvm: the object-file and DWARF tests compare with what gcc -m32 and
 # clang make and what readelf and llvm-dwarfdump read.

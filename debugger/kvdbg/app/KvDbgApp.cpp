@@ -51,6 +51,8 @@ CKvDbgApp::~CKvDbgApp() {
 
 bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     productLine_ = std::string(kProductName) + " " + kProductVersion + ".";
+    // The windows speak Russian; Qt's own buttons and file dialogs are to match.
+    ui::LoadQtTranslation("ru");
     const std::string userKey = LoadString(61274);
     SetSettingsKeys(userKey, userKey + "\\" + kProductVersion);
     recent.Load();
@@ -88,8 +90,10 @@ bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     if (manager->libraries().empty()) {
         if (ask(LoadString(61266), kButtonsYesNo) == kAnswerYes)
             showPreferences(0);
-        if (manager->libraries().empty())
+        if (manager->libraries().empty()) {
+            frame_->ShowStatus(57345);
             return true;
+        }
     }
     int result = 0;
     try {
@@ -99,8 +103,11 @@ bool CKvDbgApp::InitInstance(const std::vector<std::string> &args) {
     }
     if (!file.empty())
         result = OpenDocumentFile(file);
-    if (!result && Settings().connectDlgOnStartup)
+    // The target choice is offered for a missing connection, not after a program that failed
+    // to load on a connected target.
+    if (!result && Settings().connectDlgOnStartup && !session.state.currentTarget)
         appSession.chooseAndConnectTarget();
+    frame_->ShowStatus(57345);
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -53,6 +55,16 @@ enum Command : int {
     kPreferences = 32829,
     kTargetSpecs = 32815,
     kGoTo = 32824,
+    kStepToMain = 32833,
+    kCopy = 57634,
+    kPaste = 57637,
+    kFind = 57636,
+    kRepeat = 57640,
+    kToolbar = 59392,
+    kStatusBar = 59393,
+    kHelpContents = 32830,
+    kHelp = 57670,
+    kManualFirst = 57000, // the target libraries' manuals
     kSourceFirst = 60020,
     kUnitFirst = 60000, // the memory window's units, up to the first source file
     kPrintFirst = 57607,
@@ -84,22 +96,31 @@ CMainFrame::CMainFrame(CKvDbgApp &app) : app_(app) {
         addMenu("&Цель", {item(kLoad), item(kUnload), kSeparator, item(kConnect), item(kReset),
                           item(kRunAndDetach), kSeparator, item(kLoadBlock), item(kSaveBlock),
                           kSeparator, item(kPreferences), kSeparator, item(kExit)}));
+    addMenu("&Редакция", {item(kCopy), item(kPaste), item(kFind), item(kRepeat)});
     // Menu 128 shows its own "&Вид"; menu 130 its "&Вид" and "&Отладка" instead.
-    view128_ = addMenu("&Вид", {item(kProtocol)});
-    view130_ = addMenu("&Вид", {kSeparator, item(kCallStack), item(kInstructions),
-                                item(kTargetSpecs), kSeparator, item(kBreakpoints), kSeparator,
-                                item(kProtocol), kSeparator, item(kGoTo)});
+    view128_ = addMenu("&Вид", {item(kToolbar), item(kStatusBar), kSeparator, item(kProtocol)});
+    view130_ =
+        addMenu("&Вид", {item(kToolbar), item(kStatusBar), kSeparator, kSeparator, item(kCallStack),
+                         item(kInstructions), item(kRegisters), item(kMemory), item(kLocals),
+                         item(kGlobals), item(kTargetSpecs), kSeparator, item(kBreakpoints),
+                         kSeparator, item(kProtocol), kSeparator, item(kGoTo)});
+    // The sources popup takes position 3 of the debugger's "&Вид".
     sources_ = new QMenu("И&сходные тексты ", view130_);
-    view130_->insertMenu(view130_->actions().front(), sources_);
-    debug130_ = addMenu("&Отладка", {item(kRun), item(kAnimate), item(kStop), item(kRestart),
-                                     kSeparator, item(kStepInto), item(kStepOver), item(kStepOut),
-                                     item(kStepToCursor), kSeparator, item(kToggleBreakpoint)});
+    view130_->insertMenu(view130_->actions().at(3), sources_);
+    debug130_ = addMenu("&Отладка",
+                        {item(kRun), item(kAnimate), item(kStop), item(kRestart), item(kStepToMain),
+                         kSeparator, item(kStepInto), item(kStepOver), item(kStepOut),
+                         item(kStepToCursor), kSeparator, item(kToggleBreakpoint)});
     addMenu("&Окна", {item(kCascade), item(kTile)});
-    addMenu("&Справка", {item(kAbout)});
+    addHelpMenu(addMenu("&Справка", {item(kHelpContents), kSeparator, item(kAbout)}));
+    for (int bar : {kToolbar, kStatusBar})
+        action(bar)->setCheckable(true);
+    addAccelerator("Ctrl+Insert", kCopy);
+    addAccelerator("F1", kHelp);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] { UpdateFrameMenu(); });
     UpdateFrameMenu();
-    setToolbar({kLoad, kUnload, 0, kStepInto, kStepOver, kStepOut, 0, kRun, kStop, 0, kAnimate,
-                kRestart, 0, kAbout});
+    setToolbar({kLoad, kUnload, 0, kToggleBreakpoint, kStepInto, kStepOver, kStepOut, kStepToCursor,
+                0, kRun, kStop, 0, kAnimate, kRestart, 0, kAbout});
     addPane(kStepModePane, LoadString(61277));
     const LayoutEntry &entry = app.layout->entry(kKindMainFrame);
     if (entry.valid)
@@ -135,6 +156,23 @@ void CMainFrame::addRecentMenu(QMenu *target) {
         }
         if (paths.empty())
             recent->addAction("(пусто)")->setEnabled(false);
+    });
+}
+
+// "Руководства библиотек целей", position 2 of "&Справка": one manual per registered target
+// library, rebuilt whenever it opens.
+void CMainFrame::addHelpMenu(QMenu *help) {
+    QMenu *manuals = new QMenu("Руководства библиотек целей", help);
+    help->insertMenu(help->actions().at(1), manuals);
+    connect(manuals, &QMenu::aboutToShow, this, [this, manuals] {
+        manuals->clear();
+        const size_t count = app_.manager ? app_.manager->libraries().size() : 0;
+        for (size_t i = 0; i < count; ++i) {
+            const int id = kManualFirst + int(i);
+            manuals->addAction(command(id, app_.manager->libraries()[i]->name));
+        }
+        if (!count)
+            manuals->addAction(LoadString(61296))->setEnabled(false);
     });
 }
 
@@ -184,6 +222,12 @@ bool CMainFrame::commandEnabled(int id) {
         return target && (!process || idle());
     case kPreferences:
         return true;
+    case kCopy:
+    case kPaste:
+    case kFind:
+    case kRepeat:
+    case kStepToMain:
+        return false;
     case kTargetSpecs:
         return target && idle();
     case kGoTo:
@@ -205,6 +249,10 @@ bool CMainFrame::commandEnabled(int id) {
 }
 
 bool CMainFrame::commandChecked(int id) {
+    if (id == kToolbar)
+        return toolbar() && toolbar()->isVisible();
+    if (id == kStatusBar)
+        return statusBar()->isVisible();
     CMemoryDumpView *view = activeMemoryView();
     return view && id >= kUnitFirst && id < kSourceFirst &&
            uint32_t(id - kUnitFirst) == view->unit();
@@ -333,7 +381,7 @@ void CMainFrame::onCommand(int id) {
         break;
     case kBreakpoints: {
         CBreaksDialog dialog(this, app_.session);
-        dialog.exec();
+        ui::RunModal(dialog);
         break;
     }
     case kGlobals:
@@ -342,7 +390,7 @@ void CMainFrame::onCommand(int id) {
     case kLoadBlock:
     case kSaveBlock: {
         CLoadStoreMemblockDialog dialog(id == kLoadBlock, app_, this);
-        dialog.exec();
+        ui::RunModal(dialog);
         break;
     }
     case kPreferences:
@@ -397,6 +445,18 @@ void CMainFrame::onCommand(int id) {
     case kAbout:
         ui::MessageBox(this, app_.title(), app_.productLine(), ui::kOk);
         break;
+    case kToolbar:
+        if (toolbar())
+            toolbar()->setVisible(!toolbar()->isVisible());
+        break;
+    case kStatusBar:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        break;
+    case kHelp:
+    case kHelpContents:
+        // This platform has no HTML Help control: say so, as a missing control is reported.
+        ProtocolPrint(0, FormatString(61312, "hhctrl.ocx").c_str(), true);
+        break;
     default:
         if (id >= kUnitFirst && id < kSourceFirst) {
             if (CMemoryDumpView *view = activeMemoryView())
@@ -404,6 +464,8 @@ void CMainFrame::onCommand(int id) {
         } else if (id >= kPrintFirst && id <= kPrintLast) {
             if (ui::TextView *view = activeTextView())
                 view->printCommand(id);
+        } else if (id >= kManualFirst && id < kPrintFirst) {
+            ProtocolPrint(0, FormatString(61312, "hhctrl.ocx").c_str(), true);
         } else if (id >= kSourceFirst && id < kSourceFirst + 1000) {
             try {
                 DBG_SRCFILE *file = app_.engine.getSourceFiles()->get(id - kSourceFirst);
@@ -520,10 +582,8 @@ void CMainFrame::onActionDone(uintptr_t stopRequested) {
         waitDialog_->end();
     if (app_.engine.hasProcess()) {
         RefreshWithHint(kHintAll);
-        if (app_.session.state.finished) {
+        if (app_.session.state.finished)
             endAnimation();
-            ShowStatus(61220);
-        }
     }
     app_.session.state.idle = 1;
     ShowStatus(57345);
@@ -641,6 +701,9 @@ void CMainFrame::ShowStatus(int id) {
             setMessageText(LoadString(61280));
         } else if (!process) {
             setMessageText(LoadString(61261));
+        } else if (s.finished) {
+            // The idle text of a program that ended says so, with its result.
+            setMessageText(app_.session.finishedText());
         } else if ((!s.idle || s.animating) && !s.finished) {
             setMessageText(waitingForStop_ ? FormatString(61297, int(Settings().stopTimeout / 1000))
                                            : std::string(LoadString(57346)));

@@ -61,6 +61,7 @@ protected:
 
 private:
     void addRecentMenu(QMenu *target);
+    void addHelpMenu(QMenu *help);
     void debugAction(int action);
     void onActionDone(uintptr_t stopRequested);
     void onActionFailed(const char *text);

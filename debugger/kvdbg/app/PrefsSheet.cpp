@@ -65,7 +65,7 @@ CPrefsSheet::CPrefsSheet(DBG_TARGET_MANAGER &manager, DBG_UI_TARGET *connected,
 
 CPrefsSheet::~CPrefsSheet() = default;
 
-int CPrefsSheet::run() { return exec(); }
+int CPrefsSheet::run() { return ui::RunModal(*this); }
 
 QWidget *CPrefsSheet::librariesPage() {
     auto *page = new QWidget(this);

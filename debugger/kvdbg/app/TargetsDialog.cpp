@@ -91,6 +91,6 @@ void CTargetsDialog::parameters() {
 }
 
 TARGET_INFO *CTargetsDialog::choose() {
-    const bool ok = exec() == QDialog::Accepted;
+    const bool ok = ui::RunModal(*this) == QDialog::Accepted;
     return model_.close(ok);
 }

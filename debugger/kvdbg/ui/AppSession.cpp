@@ -41,12 +41,14 @@ int AppSession::openProgram(const std::string &path) {
             host_.setWindowSetState(2, 1, true);
         host_.status(61301);
         session_.loadDebuggedProgram(path);
-        if (programLoaded()) {
+        const bool loaded = programLoaded();
+        if (loaded) {
             host_.setWindowSetState(1, 2, true);
             host_.post(kMsgProgramLoaded, 0, nullptr);
-            return 1;
         }
-        return 0;
+        // The loading text goes, whatever the outcome.
+        host_.status(57345);
+        return loaded ? 1 : 0;
     } catch (const DBG_UI_ERROR_STATE_LOST &) {
         targetLost(remembered);
         return 0;

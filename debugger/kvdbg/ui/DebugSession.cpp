@@ -3,6 +3,7 @@
 
 #include "debugger/kvdbg/Engine.h"
 #include "debugger/kvdbg/ui/DebuggerHost.h"
+#include "debugger/kvdbg/ui/ProgramDocs.h"
 #include "debugger/kvdbg/ui/Protocol.h"
 #include "debugger/kvdbg/ui/Strings.h"
 #include "debugger/targets/TargetInterface.h"
@@ -11,6 +12,10 @@
 #include <thread>
 
 namespace kvdbg {
+namespace {
+// GR0, which holds what main returned.
+constexpr int kResultRegister = 16;
+} // namespace
 
 DebugSession::DebugSession(DBG_ENGINE &engine, DebuggerHost &host)
     : engine(engine), host(host), worker_(std::make_unique<DebugWorker>(engine, state, host)) {}
@@ -52,6 +57,10 @@ int DebugSession::startDebugAction(int action, uintptr_t data, uint32_t line) {
     return 0;
 }
 
+std::string DebugSession::finishedText() const {
+    return FormatString(61326, int32_t(state.result), unsigned(state.result));
+}
+
 void DebugSession::processActionResult() {
     if (!engine.chip) {
         DBG_UNICHIP *chip = state.currentTarget ? state.currentTarget->chip : nullptr;
@@ -84,8 +93,23 @@ void DebugSession::processActionResult() {
         } else if (stop->breakpoint->kind == 3) {
             state.runnable = 0;
             state.finished = 1;
+            // The result the program returned, so that nobody has to look in the registers.
+            try {
+                state.result = engine.chip->getRegister(kResultRegister);
+            } catch (const DEBUG_EXCEPTION &) {
+                state.result = 0;
+            }
+            ProtocolPrint(0, finishedText().c_str(), true);
         } else {
             state.animating = 0;
+            if (auto *user = dynamic_cast<DBG_GD_BREAKPOINT *>(stop->breakpoint)) {
+                if (!user->conditionError.empty()) {
+                    const std::string text =
+                        FormatString(61327, user->condition.c_str(), user->conditionError.c_str());
+                    ProtocolPrint(0, text.c_str(), true);
+                    host.showMessage(text);
+                }
+            }
         }
     } else if (event->kind == 2) {
         state.runnable = 0;

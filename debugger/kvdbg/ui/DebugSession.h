@@ -32,6 +32,7 @@ struct DebugSessionState {
     int sourceFileCount = 0;
     uintptr_t actionData = 0; // address or file name of the last hand-off
     uint32_t actionLine = 0;
+    uint32_t result = 0; // GR0 at the program-end breakpoint, while finished
 };
 
 // Thrown when the current target had to be destroyed because the engine could not be attached
@@ -55,6 +56,8 @@ public:
     // Debug actions.
     int startDebugAction(int action, uintptr_t data, uint32_t line);
     void processActionResult();
+    // "Выполнение программы завершено" with the program's result.
+    std::string finishedText() const;
     void animationTick();
     void startAnimation();
 

@@ -2,12 +2,18 @@
 // the frame's thread in order with their texts, timers fire and stop, commands run only while
 // enabled, and a child frame reports its placement when it closes.
 #include "outside/ui/Frame.h"
+#include "outside/ui/Dialogs.h"
 #include "outside/ui/Document.h"
 #include "outside/ui/tests/TestFrame.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,14 @@ namespace {
 
 using uitest::app;
 using uitest::TestFrame;
+
+template <class Condition> bool waitFor(Condition condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 5000)
+        QTest::qWait(10);
+    return condition();
+}
 
 std::unique_ptr<char[]> text(const char *s) {
     auto copy = std::make_unique<char[]>(std::strlen(s) + 1);
@@ -71,6 +85,46 @@ TEST(Frame, CommandsRunOnlyWhileEnabled) {
     frame.action(1)->trigger();
     frame.runCommand(2);
     EXPECT_EQ(frame.commands, std::vector<int>{1});
+    // A checkable command's mark follows the frame's rule.
+    frame.addMenu("&View", {{5, "&Toolbar"}, {6, "&Status bar"}});
+    frame.action(5)->setCheckable(true);
+    frame.action(6)->setCheckable(true);
+    frame.action(6)->setChecked(true);
+    frame.updateCommands();
+    EXPECT_TRUE(frame.action(5)->isChecked());
+    EXPECT_FALSE(frame.action(6)->isChecked());
+}
+
+// After a modal dialog the widget that had the keyboard focus has it again, so that the frame's
+// keys reach it without a click.
+TEST(Frame, AModalDialogGivesTheFocusBack) {
+    app();
+    TestFrame frame;
+    auto *edit = new QLineEdit(&frame);
+    frame.setCentralWidget(edit);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QDialog dialog(&frame);
+    auto *inside = new QLineEdit(&dialog);
+    QTimer::singleShot(50, &dialog, [&] {
+        inside->setFocus();
+        dialog.accept();
+    });
+    EXPECT_EQ(ui::RunModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == edit; }));
+    EXPECT_EQ(QApplication::activeWindow(), &frame);
+}
+
+// Qt's own texts (standard buttons, file dialogs) in the program's language.
+TEST(Frame, QtsOwnTextsAreTranslated) {
+    app();
+    if (!ui::LoadQtTranslation("ru"))
+        GTEST_SKIP() << "Qt's Russian translation is not installed (qt6-translations-l10n)";
+    EXPECT_TRUE(ui::LoadQtTranslation("ru")); // once per process
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Отмена");
 }
 
 TEST(Frame, AChildFrameReportsItsPlacementWhenItCloses) {

@@ -106,10 +106,19 @@ TEST_F(Session, FilesThatAreNoProgramLeaveTheEngineAlone) {
         EXPECT_TRUE(engine.hasProcess()); // the earlier program stays loaded
         EXPECT_EQ(engine.chip, target.chip);
     }
+    // Through the application's command the loading text does not outlast the load.
+    for (const std::string &path : {dir / "text.abs", program}) {
+        host.statuses.clear();
+        app.openDocumentFile(path);
+        ASSERT_FALSE(host.statuses.empty());
+        EXPECT_EQ(host.statuses.front(), 61301);
+        EXPECT_EQ(host.statuses.back(), 57345);
+    }
 }
 
 TEST_F(Session, RunToTheEndThenRunAgain) {
     ASSERT_EQ(session.loadDebuggedProgram(program), 1);
+    target.chip->setRegister(16, uint32_t(-7)); // GR0, which the program leaves alone
     session.startDebugAction(kActionRun, 0, 0);
     EXPECT_EQ(session.state.idle, 0);
     const Posted done = complete();
@@ -117,6 +126,9 @@ TEST_F(Session, RunToTheEndThenRunAgain) {
     EXPECT_EQ(done.wParam, 0u);
     EXPECT_EQ(session.state.runnable, 0);
     EXPECT_EQ(session.state.finished, 1);
+    // The end is reported with what the program returned.
+    EXPECT_EQ(session.finishedText(), "Выполнение программы завершено, результат -7 (0xfffffff9)");
+    EXPECT_TRUE(protocolHas(session.finishedText()));
     session.startDebugAction(kActionRun, 0, 0);
     EXPECT_EQ(host.messages.back(), LoadString(61219));
     EXPECT_EQ(host.next(200).message, 0);
