@@ -1,6 +1,7 @@
 // The symbolic layer over the C++ fixture: scope trees of the frames of a stop in nested
 // calls, globals and locals with their values, member, element and pointer paths, bit-fields,
 // signatures, and the expression evaluator with its literals.
+#include "debugger/kvdbg/BreakCondition.h"
 #include "debugger/kvdbg/Evaluator.h"
 #include "debugger/kvdbg/Functions.h"
 #include "debugger/kvdbg/ScopeTree.h"
@@ -224,6 +225,24 @@ TEST(Symbols, EvaluatorErrors) {
     EXPECT_EQ(fails("gi.a"), "bad type in expression");
     EXPECT_EQ(fails("*gi"), "bad type in expression");
     EXPECT_EQ(fails("gs.zz"), "can't find variable 'gs.zz'");
+}
+
+// Breakpoint conditions: one value that must not be zero, or two compared as C compares them.
+TEST(Symbols, BreakConditionsCompareValues) {
+    Stop t;
+    const struct {
+        const char *condition;
+        bool holds;
+    } cases[] = {
+        {"gi", true},         {"gs.a == 5", true}, {"gs.a != 5", false}, {"ga[2] == 102", true},
+        {"ga[1]==12", false}, {"gi < 0", true},    {"gi >= 0", false},   {"gu > 6", true},
+        {"gu <= 6", false},   {"*gp == gi", true}, {"(gu) == 7", true},  {"gp == 0x1000", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kvdbg::BreakConditionHolds(c.condition, *t.main), c.holds) << c.condition;
+    // What cannot be evaluated is an error, never an answer.
+    for (const char *bad : {"nothing == 1", "gi ==", "gs == 5", "gf < 2", "gi = 3"})
+        EXPECT_THROW(kvdbg::BreakConditionHolds(bad, *t.main), DEBUG_EXCEPTION) << bad;
 }
 
 TEST(Symbols, ResultsKeepTheirWords) {

@@ -2,6 +2,7 @@
 // around an address and the call stack.
 #include "debugger/kvdbg/ui/ProgramDocs.h"
 
+#include "debugger/kvdbg/BreakCondition.h"
 #include "debugger/kvdbg/Engine.h"
 #include "debugger/kvdbg/Evaluator.h"
 #include "debugger/kvdbg/Functions.h"
@@ -72,28 +73,18 @@ bool DBG_GD_BREAKPOINT::conditionHolds(uint32_t pc) {
     conditionError.clear();
     if (condition.empty())
         return true;
-    if (!engine) {
-        conditionError = "not evaluated";
-        return true;
-    }
     try {
+        if (!engine)
+            throw DEBUG_ERROR_NOPROCESS();
         // The hit's frame: the engine makes its own after the stop is decided.
         DBG_LOCATION frame(pc, engine);
-        DBG_EXPR_EVALUATOR evaluator;
-        evaluator.location = &frame;
-        std::unique_ptr<DBG_VARIABLE_CONST> value(evaluator.evaluate(condition.c_str()));
-        const uint32_t size =
-            value->type && value->type->sizeInWords() ? value->type->sizeInWords() : 1;
-        const uint32_t *words = value->value.get();
-        for (uint32_t i = 0; i < size; ++i)
-            if (words[i])
-                return true;
-        return false;
+        return BreakConditionHolds(condition, frame);
     } catch (const DEBUG_EXCEPTION &error) {
         conditionError = error.what();
     } catch (const std::exception &error) {
         conditionError = error.what();
     }
+    // The program stops so that the failed condition can be reported.
     return true;
 }
 
@@ -347,8 +338,9 @@ void CInstrDoc::GoToLine(uint32_t n) {
 
 int CInstrDoc::generation() {
     try {
+        // The chip's machine code less 17: every code but the first generation's is non-zero.
         const int machine = engine.chip ? int(engine.chip->getMachine()) : 17;
-        return machine == 18 ? 1 : 0;
+        return machine - 17;
     } catch (const DEBUG_EXCEPTION &) {
         return 0;
     }

@@ -41,7 +41,8 @@ public:
     DBG_GD_BREAKPOINT(uint32_t address, char *file, int line, int skipCount,
                       const std::string &condition);
     int shouldStop(uint32_t pc) override;
-    // Whether the condition holds at pc; true when it cannot be evaluated.
+    // Whether the condition holds at pc; true when it cannot be evaluated, with the reason in
+    // `conditionError`, so that the stop reports it.
     bool conditionHolds(uint32_t pc);
 
     std::unique_ptr<char[]> file;

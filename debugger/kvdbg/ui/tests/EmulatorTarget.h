@@ -18,9 +18,10 @@ struct TestLibrary : DBG_UI_TARGET_LIBRARY {
     DBG_UI_TARGET *getTarget(unsigned) override { return nullptr; }
 };
 
-// A chip whose operations can be made to fail.
+// A chip whose operations can be made to fail, and that can pass for another machine.
 struct FaultyChip : DBG_UNI_EMULATOR {
     using DBG_UNI_EMULATOR::DBG_UNI_EMULATOR;
+    uint16_t getMachine() override { return machine; }
     void stepOver() override {
         if (fault)
             fault();
@@ -35,6 +36,7 @@ struct FaultyChip : DBG_UNI_EMULATOR {
     std::function<void()> fault;
     std::vector<uint32_t> chipBreakpoints; // every address the chip was told to stop at
     bool refuseBreakpoints = false;
+    uint16_t machine = 17; // as another target would report it
 };
 
 // The emulator as a target: the chip interface is made by createInterface and goes with

@@ -209,6 +209,23 @@ TEST_F(ProgramDocs, DisassemblyLinesAroundTheProgramCounter) {
     EXPECT_EQ(instr.GetLine(instr.last).extra, lastAddress);
 }
 
+// The decoder's generation follows the chip's machine code: the first generation for 17 only,
+// so that the second-generation board (0xFA32) decodes as the model (18) and kvdump do.
+TEST_F(ProgramDocs, DisassemblyDecodesForTheChipsGeneration) {
+    const uint32_t w0 = enc::loadConst(7);
+    char first[mnmBufferSize], second[mnmBufferSize];
+    mnmPut(first, w0, 0x8000, 0);
+    mnmPut(second, w0, 0x8000, 1);
+    ASSERT_STRNE(first, second);
+    for (const auto &[machine, decoded] :
+         {std::pair<uint16_t, const char *>{17, first}, {18, second}, {0xFA32, second}}) {
+        target.faulty->machine = machine;
+        CInstrDoc instr(session);
+        const std::string text = instr.GetLine(0x100).text;
+        EXPECT_EQ(text.substr(text.find('\t') + 1), decoded) << machine;
+    }
+}
+
 TEST_F(ProgramDocs, TheDisassemblyMarksFollowTheStopAndTheChosenFrame) {
     CInstrDoc instr(session);
     CCallStackDoc stack(session);
