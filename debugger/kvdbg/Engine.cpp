@@ -2,6 +2,7 @@
 // and the source-position queries over the DWARF line tables.
 #include "debugger/kvdbg/Engine.h"
 
+#include "debugger/kvdbg/DwarfNames.h"
 #include "debugger/kvdbg/TypeTable.h"
 
 #include "emulator/ChipDebug.h"
@@ -346,7 +347,11 @@ uint32_t DBG_ENGINE::stepLines(bool over) {
             else
                 chip->step();
             waitWhileRunning();
-            if (evaluateStop() || isAtLineStart())
+            if (evaluateStop())
+                break;
+            // A step into a function goes on over its prologue: at the function's first row
+            // its parameters and locals are not yet where their entries say.
+            if (isAtLineStart() && (over || !atFunctionEntry()))
                 break;
         }
         updateLocation(stopPC);
@@ -420,6 +425,26 @@ bool DBG_ENGINE::isAtLineStart() {
         Dwarf_CU *unit = findUnit(stopPC);
         unit->get_lineinfo()->pcline(stopPC, Dwarf_Line_Tab::SLIDE_NONE);
         return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// True when stopPC is the first word of a function whose line rows go on after it: the row at
+// its entry covers the prologue, the next one starts the body.
+bool DBG_ENGINE::atFunctionEntry() {
+    try {
+        Dwarf_CU *unit = findUnit(stopPC);
+        uint32_t end = 0;
+        unit->walk_entries([&](Dwarf_Die *die, int) {
+            if (!end && die->tag() == dbgdw::TAG_subprogram && die->hasattr(dbgdw::AT_low_pc) &&
+                die->hasattr(dbgdw::AT_high_pc) && die->lowpc() == stopPC)
+                end = die->highpc();
+        });
+        if (!end)
+            return false;
+        const Dwarf_Line *body = unit->get_lineinfo()->pcline(stopPC + 1, Dwarf_Line_Tab::SLIDE_UP);
+        return body->address > stopPC && body->address < end;
     } catch (...) {
         return false;
     }

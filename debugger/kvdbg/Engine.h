@@ -143,5 +143,6 @@ private:
     uint32_t stepInstruction(bool over);
     uint32_t runToTemporaries(DBG_ADDRESS_LIST *addresses);
     bool isAtLineStart();
+    bool atFunctionEntry();
     DBG_SRCFILE_LIST &files();
 };

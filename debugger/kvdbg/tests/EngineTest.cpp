@@ -93,13 +93,13 @@ TEST(Engine, StepsByLineAndOut) {
     Session<> s;
     DBG_ENGINE &e = s.engine;
     finish(e);
-    // From the start-up, which has no lines, a line step goes on into main.
-    EXPECT_EQ(e.stepIntoLine(), 0x110u);
-    EXPECT_EQ(e.lastEvent->kind, 3);
+    // From the start-up, which has no lines, a line step goes on into main and over the row
+    // of its prologue.
     EXPECT_EQ(e.stepIntoLine(), 0x112u);
+    EXPECT_EQ(e.lastEvent->kind, 3);
     EXPECT_EQ(e.currentLine(), 4u);
-    EXPECT_EQ(e.stepIntoLine(), 0x200u); // into f
-    EXPECT_EQ(e.stepIntoLine(), 0x202u);
+    EXPECT_EQ(e.stepIntoLine(), 0x202u); // into f, past its entry's row at 0x200
+    EXPECT_EQ(e.currentLine(), 11u);
     EXPECT_EQ(e.stepOverLine(), 0x206u); // over the call of g
     EXPECT_EQ(e.currentLine(), 12u);
     EXPECT_TRUE(e.canStepOut());
