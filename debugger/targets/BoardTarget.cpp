@@ -9,6 +9,7 @@
 #include "debugger/targets/BoardChip.h"
 #include "debugger/targets/LibBinding.h"
 #include "debugger/targets/TargetDialogs.h"
+#include "outside/pb8810pci/BoardDriver.h"
 
 #include <cstdio>
 #include <exception>
@@ -145,7 +146,7 @@ int DBG_UI_TARGET_PB8810::createInterface() {
         return 0;
     }
     if (!LIB_ProbeDriver()) {
-        line << kNoDriverText;
+        line << kNoDriverText << pb8810::kAbsentDeviceHint;
         output(line.str());
         LIB_ReleaseBinding();
         return 0;

@@ -141,6 +141,11 @@ public:
     virtual void closeFile(int file) = 0;
 };
 
+// What this stand-in adds to a report of the absent device: how the simulated board is made
+// present.
+inline constexpr const char *kAbsentDeviceHint =
+    "\n\t(the pb8810pci of this machine is simulated: PB8810SIM=1 selects the simulated board).";
+
 // Opens the driver device; null when the device is absent. On this machine the device is the
 // simulated board, present when the environment variable PB8810SIM is set (see the README).
 std::unique_ptr<BoardDriver> openBoardDriver(const char *deviceName);
