@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace kvdbg {
@@ -42,9 +43,14 @@ void RecentPrograms::Save() const {
     }
 }
 
-void RecentPrograms::Add(const std::string &path) {
-    if (path.empty())
+void RecentPrograms::Add(const std::string &name) {
+    if (name.empty())
         return;
+    // One entry per file, however it was named: the full path, as the file dialogs give it.
+    std::error_code error;
+    std::string path = std::filesystem::absolute(name, error).lexically_normal().string();
+    if (error)
+        path = name;
     paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
     paths_.insert(paths_.begin(), path);
     if (paths_.size() > kEntries)

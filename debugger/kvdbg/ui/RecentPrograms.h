@@ -15,8 +15,9 @@ public:
 
     void Load();
     void Save() const;
-    // Puts the path first, dropping an older entry of the same path and the oldest beyond six.
-    void Add(const std::string &path);
+    // Puts the file's full path first (a relative name counts from the working directory),
+    // dropping an older entry of the same path and the oldest beyond six.
+    void Add(const std::string &name);
     const std::vector<std::string> &paths() const { return paths_; }
     // The menu text of entry i: its number and the path, shortened from the left.
     std::string menuText(size_t index) const;

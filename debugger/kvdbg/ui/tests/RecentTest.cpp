@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -37,6 +38,17 @@ TEST(RecentPrograms, TheNewestFirstAtMostSixKeptBetweenRuns) {
     EXPECT_EQ(again.menuText(0).size(), 3u + 30u);
     EXPECT_EQ(again.menuText(1), "&2 /p/5.abs");
     EXPECT_EQ(again.menuText(9), "");
+
+    // A file named relative to the working directory, or through "..", is the same entry.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "work");
+    std::filesystem::current_path(dir / "work");
+    again.Add("prog.abs");
+    again.Add(dir / "work/prog.abs");
+    again.Add("../work/./prog.abs");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(again.paths()[0], dir / "work/prog.abs");
+    EXPECT_EQ(again.paths()[1], "/a/very/long/directory/name/for/the/program.abs");
 }
 
 } // namespace
