@@ -187,6 +187,25 @@ int main() {
      R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
 int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
   return f(~((t, l_242)), l_294) % 251; })"},
+    {"pointers stepped by ++ and -- before and after the read, and a read through an assigned "
+     "pointer, on a local and a static array",
+     R"(int st[3] = {5, 6, 7};
+int main() {
+  int arr[2], *p, *q, **pp = &p;
+  arr[0] = 2; arr[1] = 3;
+  p = &arr[0];
+  if (*(p++) != 2 || *(p++) != 3) return 1;
+  p = &arr[1];
+  if (*(p--) != 3 || *(p--) != 2) return 2;
+  p = &arr[0];
+  if (*(++p) != 3) return 3;
+  p = &arr[1];
+  if (*(--p) != 2) return 4;
+  q = st;
+  if (*++q != 6 || *--q != 5 || *(q += 2) != 7 || *(p = q) != 7 || **pp != 7) return 5;
+  if (*--*pp != 6) return 6;
+  return *--p - 5;
+})"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
