@@ -206,6 +206,34 @@ int main() {
   if (*--*pp != 6) return 6;
   return *--p - 5;
 })"},
+    {"labels named like a structure tag, a typedef and a variable of their function",
+     R"(typedef struct s s;
+struct s { int s; };
+int forward(int k) {
+  goto s;
+  struct s s;
+  s.s = 5;
+  return 1;
+s:
+  s.s = k;
+  if (s.s == 3) goto s2;
+  return s.s;
+s2:
+  return 0;
+}
+int backward(void) {
+  s t;
+  int s = 0;
+  t.s = 1;
+s:
+  if (++s < 4) goto s;
+  return s - 4 + t.s - 1;
+}
+int main() {
+  if (forward(7) != 7) return 1;
+  if (forward(3) != 0) return 2;
+  return backward();
+})"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
