@@ -234,6 +234,17 @@ int main() {
   if (forward(3) != 0) return 2;
   return backward();
 })"},
+    {"an anonymous union inside a structure, read and written through the structure and a "
+     "pointer",
+     R"(struct S2 { int a; int b; union { int c; int d; }; char e; };
+int main() {
+  struct S2 v, *p = &v;
+  v.a = 1; v.b = 2; v.c = 3; v.e = 4;
+  if (v.d != 3 || p->c != 3) return 1;
+  p->d = 9;
+  if (v.c != 9 || v.a != 1 || v.b != 2 || v.e != 4) return 2;
+  return sizeof(struct S2) / sizeof(int) - 4;
+})"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
