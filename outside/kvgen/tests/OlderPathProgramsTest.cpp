@@ -245,6 +245,23 @@ int main() {
   if (v.c != 9 || v.a != 1 || v.b != 2 || v.e != 4) return 2;
   return sizeof(struct S2) / sizeof(int) - 4;
 })"},
+    {"#line with a macro for its number and its file name, and __LINE__ read by #if after it",
+     R"(#define line 1000
+#define name "named.c"
+#line line
+#if __LINE__ != 1000
+#error line
+#endif
+#line line name
+int first = __LINE__;
+# line 2000 "other.c"
+int second = __LINE__;
+#if __STDC__ != 1
+#error stdc
+#endif
+#define L __LINE__
+int third = L;
+int main() { return (first - 1000) + (second - 2000) + (third - 2005); })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,
