@@ -616,6 +616,10 @@ void Rescan(std::vector<PpToken> &list) {
         }
         std::string value;
         if (predefinedValue(token.text, value)) {
+            // The value's blanks keep it apart in written text; as a token of a list (a #if or
+            // #line operand) it is the number alone. The list is written with blanks anyway.
+            size_t first = value.find_first_not_of(' ');
+            value = value.substr(first, value.find_last_not_of(' ') - first + 1);
             token.code = value[0] == '"' ? String : Integer;
             token.text = value;
             ++i;

@@ -265,14 +265,15 @@ Location Translator::locate(const IcNode &node) {
         // kvfront reads the result of an assignment, which is its left operand, through the
         // assignment's address: *(T *)(a = b), also when the assignment ends a comma list,
         // *(T *)(x, a = b). The list's other elements are evaluated, the assignment is made and
-        // a read again.
+        // a read again. Such an assignment is of the type read; one of a pointer to it, as in
+        // *(p = q) or *++p, gives the address read.
         auto assignmentAtEnd = [](const IcNode *operand) {
             while (operand->op == 104 || operand->op == 59)
                 operand = operand->kids[operand->op == 59 ? 1 : 0].get();
             return operand;
         };
         const IcNode *operand = assignmentAtEnd(node.kids[0].get());
-        if (isAssignment(operand->op)) {
+        if (isAssignment(operand->op) && operand->type == node.type) {
             for (const IcNode *n = node.kids[0].get(); n != operand;) {
                 if (n->op == 59)
                     evaluate(*n->kids[0]);

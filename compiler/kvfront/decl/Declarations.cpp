@@ -696,6 +696,8 @@ Node *DeclareAnonymousUnion(Object unionClass) {
         if (name == nullptr)
             continue;
         int32_t kind = objKind(member);
+        // The special members that the compiler declared for the union are not the user's.
+        bool madeByCompiler = kind == 7 && getObjByte(member, 24) != 0;
         if (cls != nullptr && name == getObjName(cls))
             Error(267, nullptr, name->text);
         if (kind == 3 && name != FictName()) {
@@ -708,7 +710,7 @@ Node *DeclareAnonymousUnion(Object unionClass) {
             }
             if (getAccess(member) >= 2)
                 Error(367, nullptr, name->text);
-        } else if (kind != 3 && !(kind == 7 && getForward(member) != 0)) {
+        } else if (kind != 3 && !(kind == 7 && (getForward(member) != 0 || madeByCompiler))) {
             Error(366, nullptr, ObjectNameText(member));
         }
     }

@@ -65,18 +65,19 @@ void insertCleanupMarks(Node *end, ScopeRecord *record) {
         end->previous->object != registration)
         InsertBefore(end, ReleaseNode(registration, end));
     // A jump resolved inside the block does not leave it; a jump that a release of this block
-    // already precedes (the block has several such objects) needs no second one.
+    // already precedes (the block has several such objects) needs no second one. The releases
+    // of the blocks a jump leaves run innermost first, as the blocks end: each unwinds the chain
+    // below the one before, and one of an outer block first would leave an inner one's
+    // registration above the chain, which the inner release would then take back.
     for (PendingJump *jump = record->pending; jump != nullptr; jump = jump->next) {
         if (jump->scope == nullptr)
             continue;
-        Node *before = jump->jump;
         bool released = false;
-        while (before->previous != nullptr && before->previous->kind == 109) {
-            before = before->previous;
+        for (Node *before = jump->jump->previous; before != nullptr && before->kind == 109;
+             before = before->previous)
             released = released || before->object == registration;
-        }
         if (!released)
-            InsertBefore(before, ReleaseNode(registration, jump->jump));
+            InsertBefore(jump->jump, ReleaseNode(registration, jump->jump));
     }
 }
 

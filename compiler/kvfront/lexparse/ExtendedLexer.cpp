@@ -954,8 +954,12 @@ Node *DeclareLabel(NameRecord *name, Node *node) {
         FreeNode(node);
         return nullptr;
     }
+    // Labels have a name space of their own: a variable, type or tag of the same name declared
+    // in the block does not hide the label object on the name's chain.
     Object label = LookupInTree(block, name);
-    if (label == nullptr || objKind(label) != 12) {
+    while (label != nullptr && objKind(label) != 12)
+        label = cellPtr<Cell>(label, 2);
+    if (label == nullptr) {
         label = NewObject(block, 12);
         setCellPtr(label, 1, name);
         InsertName(block, label);

@@ -544,7 +544,19 @@ int32_t objectToken(int mode, NameRecord *name, Object o, Object viaUsing, int32
         return choose(tokGlobalTypedef, tokGlobalTypedefExpr);
     }
     if (kind == 28) {
-        out->value = ref(CreateDataRefNode(o));
+        // A member of an anonymous union is the member selected from the union's variable:
+        // through this when the variable is a data member, else the variable itself.
+        auto *hidden = cellPtr<Cell>(o, 6);
+        auto *member = cellPtr<Cell>(o, 5);
+        Node *selection = nullptr;
+        if (objKind(hidden) != 3)
+            selection =
+                MakeBinaryNode(NewNode(86), CreateDataRefNode(hidden), CreateDataRefNode(member));
+        else if (nonStaticMemberFunction() != nullptr)
+            selection = MemberRefNode(thisReference(), o);
+        else
+            selection = CreateDataRefNode(hidden);
+        out->value = ref(selection);
         return tokIdExpression;
     }
     if (isConstructor(o)) {

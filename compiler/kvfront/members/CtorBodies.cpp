@@ -313,6 +313,56 @@ template <class Make> void completeReturns(Node *body, Make make) {
         AppendStatement(body, returnOf(make()));
 }
 
+bool hasReturn(const Node *node) {
+    for (; node != nullptr; node = node->next)
+        if (node->kind == 32 || hasReturn(node->firstChild))
+            return true;
+    return false;
+}
+
+// Every return without a value among the statements becomes a jump to the label statement (one
+// with a value is refused later).
+void returnsJumpTo(Node *node, Node *label) {
+    for (; node != nullptr; node = node->next) {
+        if (node->kind == 32 && Operand(node, 1) == nullptr) {
+            node->kind = 31;
+            node->object = label;
+            continue;
+        }
+        returnsJumpTo(node->firstChild, label);
+    }
+}
+
+// A return among a destructor's own statements must still destroy the members and bases
+// appended after them: the statements become a block of their own, followed by a label (of no
+// name, defined there) to which each of their returns jumps instead.
+void returnsReachParts(Object destructor, Node *body) {
+    auto *end = static_cast<Node *>(body->object);
+    if (body->next == end || !hasReturn(body->next))
+        return;
+    Node *own = NewListNode();
+    auto *ownEnd = static_cast<Node *>(own->object);
+    Node *first = body->next, *last = end->previous;
+    body->next = end;
+    end->previous = body;
+    own->next = first;
+    first->previous = own;
+    last->next = ownEnd;
+    ownEnd->previous = last;
+    InsertStatementBefore(end, own);
+    Node *label = NewNode(39);
+    label->file = end->file;
+    label->line = end->line;
+    Object object = NewObject(getBlock(destructor), 12);
+    if (object == nullptr)
+        return;
+    setCellInt(object, 5, 1);
+    setCellPtr(object, 6, label);
+    label->object = object;
+    InsertStatementBefore(end, label);
+    returnsJumpTo(first, label);
+}
+
 // The deallocation function of the class, as its scope sees the name: its own (or a base's)
 // operator delete, else the global one; its companion.
 Object deallocationOf() {
@@ -471,6 +521,7 @@ void MakeDestructorBody(Object destructor, Node *body) {
     ClassLayout *layout = layoutOf(cls);
     if (layout == nullptr)
         return;
+    returnsReachParts(destructor, body);
     // Members and then bases are destroyed in the reverse order of their construction.
     std::vector<Node *> destructions;
     auto appendReversed = [&](Node *list) {

@@ -120,12 +120,14 @@ void encodeBasic(std::string &out, Prefix &prefix, const TypeLetter &row) {
     out += row.letter;
 }
 
+// A class and the classes and namespaces that enclose it, outermost first: classes of one name
+// in two namespaces get two names, so overloads on them and their members stay apart.
 std::string classForm(Object cls) {
     std::vector<Object> chain;
     for (Object c = cls; c != nullptr;) {
         chain.push_back(c);
         Object owner = getOwner(c);
-        c = owner != nullptr && objKind(owner) == 9 ? owner : nullptr;
+        c = owner != nullptr && (objKind(owner) == 9 || objKind(owner) == 17) ? owner : nullptr;
     }
     std::string text;
     if (chain.size() > 1)

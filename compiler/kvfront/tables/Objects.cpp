@@ -444,7 +444,16 @@ bool HasInitialisation(Object o) {
     if (type == nullptr)
         return false;
     SkipCV(&type);
-    return IsClassCode(type[0]) && FindConstructor(reinterpret_cast<Object>(type[1])) != nullptr;
+    if (!IsClassCode(type[0]))
+        return false;
+    Object cls = reinterpret_cast<Object>(type[1]);
+    if (FindConstructor(cls) == nullptr)
+        return false;
+    // A class that only the compiler's trivial default constructor builds (a C structure) leaves
+    // a declaration without initialiser uninitialised: a jump may pass it.
+    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    return layout == nullptr || layout->defaultConstructor == nullptr ||
+           !HasNoBody(layout->defaultConstructor);
 }
 
 Object WithBody(Object o) { return HasNoBody(o) ? nullptr : o; }

@@ -187,6 +187,81 @@ int main() {
      R"(static unsigned short f(unsigned short a, unsigned short b) { return b == 0 ? a : a % b; }
 int main() { unsigned char l_242 = 0x3A; short l_294 = 0xD07D; int t = 5;
   return f(~((t, l_242)), l_294) % 251; })"},
+    {"pointers stepped by ++ and -- before and after the read, and a read through an assigned "
+     "pointer, on a local and a static array",
+     R"(int st[3] = {5, 6, 7};
+int main() {
+  int arr[2], *p, *q, **pp = &p;
+  arr[0] = 2; arr[1] = 3;
+  p = &arr[0];
+  if (*(p++) != 2 || *(p++) != 3) return 1;
+  p = &arr[1];
+  if (*(p--) != 3 || *(p--) != 2) return 2;
+  p = &arr[0];
+  if (*(++p) != 3) return 3;
+  p = &arr[1];
+  if (*(--p) != 2) return 4;
+  q = st;
+  if (*++q != 6 || *--q != 5 || *(q += 2) != 7 || *(p = q) != 7 || **pp != 7) return 5;
+  if (*--*pp != 6) return 6;
+  return *--p - 5;
+})"},
+    {"labels named like a structure tag, a typedef and a variable of their function",
+     R"(typedef struct s s;
+struct s { int s; };
+int forward(int k) {
+  goto s;
+  struct s s;
+  s.s = 5;
+  return 1;
+s:
+  s.s = k;
+  if (s.s == 3) goto s2;
+  return s.s;
+s2:
+  return 0;
+}
+int backward(void) {
+  s t;
+  int s = 0;
+  t.s = 1;
+s:
+  if (++s < 4) goto s;
+  return s - 4 + t.s - 1;
+}
+int main() {
+  if (forward(7) != 7) return 1;
+  if (forward(3) != 0) return 2;
+  return backward();
+})"},
+    {"an anonymous union inside a structure, read and written through the structure and a "
+     "pointer",
+     R"(struct S2 { int a; int b; union { int c; int d; }; char e; };
+int main() {
+  struct S2 v, *p = &v;
+  v.a = 1; v.b = 2; v.c = 3; v.e = 4;
+  if (v.d != 3 || p->c != 3) return 1;
+  p->d = 9;
+  if (v.c != 9 || v.a != 1 || v.b != 2 || v.e != 4) return 2;
+  return sizeof(struct S2) / sizeof(int) - 4;
+})"},
+    {"#line with a macro for its number and its file name, and __LINE__ read by #if after it",
+     R"(#define line 1000
+#define name "named.c"
+#line line
+#if __LINE__ != 1000
+#error line
+#endif
+#line line name
+int first = __LINE__;
+# line 2000 "other.c"
+int second = __LINE__;
+#if __STDC__ != 1
+#error stdc
+#endif
+#define L __LINE__
+int third = L;
+int main() { return (first - 1000) + (second - 2000) + (third - 2005); })"},
 };
 
 // The C++ that the kit's run-time libraries serve on this path: classes, templates, overloading,

@@ -94,8 +94,8 @@ data ".data"
 	// type_info declares no virtual function: its table is an empty slot.
 	global __vtbl__for__9type_info : word[2] = (0, 0);
 	// The encoded names of std::bad_cast and of its base std::exception.
-	local __kvBadCastName : word[10] = ("8bad_cast");
-	local __kvExceptionName : word[11] = ("9exception");
+	local __kvBadCastName : word[16] = ("Q23std8bad_cast");
+	local __kvExceptionName : word[17] = ("Q23std9exception");
 end ".data";
 
 begin ".text"
