@@ -241,6 +241,7 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
     if (direction.target() != nullptr)
         local = *direction.target();
     std::size_t returnSlot = SIZE_MAX;
+    bool completeObjectFlag = destructorFlag;
     if (returnType != nullptr && passedByAddress(tt(), returnType)) {
         returnSlot = arguments.size();
         arguments.push_back(CallArgument{tt().addPtr(returnType), nullptr, 0, nullptr});
@@ -265,8 +266,11 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
                                              ICI::vbNone, NodeIterator());
             Reg address = convertLValue2Poinetr(getTemporaryAddress(&local), node, 0);
             arguments.push_back(CallArgument{objectType, nullptr, address, nullptr});
+            // A temporary is a complete object: it builds its own virtual bases.
+            completeObjectFlag = isSecondParamCtorDtor(object);
         }
-    } else if (destructorFlag) {
+    }
+    if (completeObjectFlag) {
         TypeElem *flagType = types().fundamental(IRI::TP_UINT);
         Reg one = loadConstant(types().getTypeSpec(flagType, 0), createExpr(1), node);
         arguments.push_back(CallArgument{flagType, nullptr, one, nullptr});
@@ -279,7 +283,9 @@ Result FunctionGenerator::evaluateCall(NodeIterator node, EvaluateDirection dire
             local = addTemporaryVariable(returnType, ICI::vbNone, NodeIterator());
         arguments[returnSlot].value = convertLValue2Poinetr(getTemporaryAddress(&local), node, 0);
     }
-    if (kind == IRI::ObFunMemb && ctorDtor == 1 && arguments.size() == 1 &&
+    // An implicit constructor called without arguments value-initialises its object first.
+    const std::size_t implicitArguments = ctorDtor == 1 && completeObjectFlag ? 2 : 1;
+    if (kind == IRI::ObFunMemb && ctorDtor == 1 && arguments.size() == implicitArguments &&
         tt().getFunMembImplicit(object))
         generateClassValueInit(node, object, arguments[0].value);
 

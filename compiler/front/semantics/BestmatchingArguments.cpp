@@ -180,9 +180,17 @@ void Bestmatcher::treeTyping() {
             continue;
         TypeElem *parameterType = i < n ? getParamType(f, type, i, nullptr) : args_[size_t(i)].type;
         Conv &conversion = chosen.conversions[i];
-        if (ProcessOneArgument(node, args_[size_t(i)].type, parameterType, conversion.rank,
-                               &conversion) &&
-            isMemberFunction(f) && getMembOwner(f) != BestMatchingForCopyCtorOfClass)
+        SmallObject *copyClass = BestMatchingForCopyCtorOfClass;
+        bool temporary = false;
+        {
+            // Only a constructor's own class is kept from choosing a copy constructor for its
+            // argument; a by-value parameter of a chosen assignment is built as any other.
+            GlobVarSentinel<SmallObject *, &BestMatchingForCopyCtorOfClass> copying(
+                constructorMode_ ? copyClass : nullptr);
+            temporary = ProcessOneArgument(node, args_[size_t(i)].type, parameterType,
+                                           conversion.rank, &conversion);
+        }
+        if (temporary && isMemberFunction(f) && getMembOwner(f) != copyClass)
             MakeWarning(warningTemporaryForReference, callNode_, i + 1);
         if (i == 0 && total == 1 && enclosing != nullptr && Type(enclosing) == N_FUN_CALL) {
             Node *holder = Right(Right(enclosing));

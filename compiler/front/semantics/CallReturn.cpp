@@ -893,7 +893,11 @@ void ProcessReturnNode(Node *ret) {
         } else if (!classVOID(Btype(deduced))) {
             MakeError(errorReturnWithoutSpecifiedType, ret);
         }
-        return;
+        // A deduced class result is built in the caller's object as any class result is, by
+        // the constructor the conversion to it chooses.
+        if (E == nullptr || deduced == nullptr || deduced != NType(E) || !grpCLASS(Btype(deduced)))
+            return;
+        R = deduced;
     }
     if (E != nullptr) {
         if (ctorDtorOf(context) == 0) {

@@ -210,9 +210,11 @@ void subscriptGroup(OperatorTyping &w) {
             w.fail();
         }
     }
+    // An element that is itself an array is an array lvalue, as a named array is: it keeps its
+    // array type, so that it binds to a reference to an array and deduces its bound.
     if (grpARRAY(element)) {
         w.Res = element;
-        w.lvalue = false;
+        w.lvalue = true;
     } else {
         w.Res = addRef(element);
         w.lvalue = true;

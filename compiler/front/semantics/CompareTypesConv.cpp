@@ -286,9 +286,10 @@ Conv CompareTypes0(TypeElem *T, TypeElem *S, Node *targetNode, Node *E, ErrorCod
                    bool U, bool X, bool Q) {
     if (errorCode != nullptr)
         *errorCode = ErrorCode(0);
-    // 1. Identity.
+    // 1. Identity. A named rvalue reference is an lvalue: an rvalue reference binds to it only
+    // through the reference rules (which refuse it unless it names a function).
     if (T != nullptr && S != nullptr && (T == S || EQTypes(T, S)) &&
-        (!grpREFERENCE(Btype(S)) || E == nullptr || L_Value(E)))
+        (!grpREFERENCE(Btype(S)) || E == nullptr || (L_Value(E) && !grpRREF(Btype(T)))))
         return status(0);
     // 2. A target that is itself an overloaded set is not a type to convert to.
     if (T == nullptr && isOverloadedSetReady(targetNode))

@@ -209,14 +209,17 @@ bool convertibleChecks(Node *n, TypeElem *S, TypeElem *T, Conv &c, Node *operand
 }
 
 // The steps of an identity or standard conversion: the copy constructor of a class target. A
-// reference to a class binds to its source without one, unless it binds a temporary.
-void standardSteps(Node *n, TypeElem *T, const Conv &c, TypeElem *source, bool initialise,
-                   bool move) {
+// reference to a class binds to its source without one, unless it binds a temporary. The
+// constructor is chosen for the operand as it is (an lvalue is copied, an rvalue moved), not for
+// the conversion node, which is never an lvalue.
+void standardSteps(Node *n, TypeElem *T, const Conv &c, TypeElem *source, Node *operand,
+                   bool initialise, bool move) {
     const bool classTarget = isClassType(T) && !isReference(T) && initialise;
     const bool classReference = isReference(T) && isClassType(skipRefs(T)) && c.type != nullptr;
     if (!classTarget && !classReference)
         return;
-    SmallObject *ctor = check_copy_ctor_invocation(classOf(skipRefs(T)), source, n, n, move);
+    SmallObject *ctor = check_copy_ctor_invocation(classOf(skipRefs(T)), source,
+                                                   operand != nullptr ? operand : n, n, move);
     if (ctor != nullptr && !isReference(T))
         recordConstructor(n, ctor);
 }
@@ -350,7 +353,7 @@ TypeElem *ResolveTrivialConversion(Node *n, TypeElem *S, TypeElem *T, Conv *c, N
             return getFundamentalType(TP_BOOL);
         [[fallthrough]];
     case CS_IDENTITY:
-        standardSteps(n, T, conv, source, initialise, move);
+        standardSteps(n, T, conv, source, operand, initialise, move);
         converted = T;
         break;
     case CS_UNKNOWN:

@@ -477,6 +477,17 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
             generalAggregateInitialization(type, m, arguments, false, true, entry, false, nullptr);
         return;
     }
+    // A braced list of one element gives a scalar member that element, an empty one a zero.
+    if (bracedArguments(arguments) && !grpREFERENCE(Btype(type)) && Right(entry) != nullptr &&
+        Down(Right(entry)) == arguments) {
+        Node *element = scalarBracedProcessing(type, arguments);
+        if (element == nullptr)
+            return;
+        if (Down(Right(entry)) != element) {
+            Up(element) = nullptr;
+            BindNodes(Right(entry), element, 0);
+        }
+    }
     Node *cell = singleArgumentCell(entry);
     Node *value = cell != nullptr ? Down(cell) : nullptr;
     if (value == nullptr)

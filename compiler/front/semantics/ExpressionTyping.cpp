@@ -177,15 +177,6 @@ TypeElem *stringRule(Node *e) {
     return typedLiteral(e, addArray(element, count));
 }
 
-// Whether p is one of f's parameters (its object parameter among them).
-bool parameterOf(SmallObject *f, SmallObject *p) {
-    BlockTables *block = f != nullptr ? getBlock(f) : nullptr;
-    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
-        if (GiveObjectByNum(i, block) == p)
-            return true;
-    return false;
-}
-
 TypeElem *processDataRef(Node *e, bool memberOk) {
     if (NType(e) != nullptr)
         return NType(e);
@@ -536,6 +527,14 @@ TypeElem *resolveQual(Node *e) {
 }
 
 } // namespace
+
+bool parameterOf(SmallObject *f, SmallObject *p) {
+    BlockTables *block = f != nullptr ? getBlock(f) : nullptr;
+    for (int i = 0; block != nullptr && i < GiveBlockSize(block); ++i)
+        if (GiveObjectByNum(i, block) == p)
+            return true;
+    return false;
+}
 
 Node *processAlignof(Node *e) {
     GlobVarSentinel<uneval, &unevaluatedContext> level(4);

@@ -33,6 +33,8 @@ void processNoexceptExpression(IRI::Node *e);
 IRI::TypeElem *Tree_TypeEx(IRI::Node *expr, bool memberOk);
 // Tree_TypeEx that answers null instead of throwing.
 IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
+// Whether p is one of f's parameters (its object parameter among them).
+bool parameterOf(IRI::SmallObject *f, IRI::SmallObject *p);
 // Types a return statement against the current function.
 void ProcessReturnNode(IRI::Node *ret);
 // Marks a DATA-REF of a constexpr object as a read of its value.

@@ -348,9 +348,15 @@ bool determineMovePossible(Node *expr, SmallObject *block) {
     while (expr != nullptr && expr->lValue) {
         switch (expr->tag) {
         case N_DATA_REF: {
+            // A by-value parameter is an automatic variable of its function's outermost block;
+            // what a reference names belongs to someone else.
             SmallObject *var = dataRefObject(expr);
-            return var != nullptr && var->kind == ObVar && getVarStorage(var) == ST_AUTO &&
-                   ownedBy(var, block);
+            if (var == nullptr || grpREFERENCE(Btype(getType(var))))
+                return false;
+            if (var->kind == ObFormPar)
+                return getFormParMode(var) == ST_AUTO && var->ident != NameThis &&
+                       parameterOf(block, var);
+            return var->kind == ObVar && getVarStorage(var) == ST_AUTO && ownedBy(var, block);
         }
         case N_TYPE_CONV:
         case N_CONST_CAST:
