@@ -1,55 +1,8 @@
-// The emulator's chip-debug object: process state, loading, the run loop, stepping and the
-// register maps.
+// The emulator's chip-debug object: memory, the register maps onto the emulator's cells, and one
+// instruction or one batch of them with the emulator's faults as events.
 #include "emulator/EmulatorDebug.h"
 
-#include "tools/objfile/Elf.h"
-
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
-// ---------------------------------------------------------------------------------------------
-// Breakpoint set.
-
-void BreakpointSet::insert(uint32_t address) {
-    Bucket &b = buckets_[address % kBuckets];
-    if (b.count == b.capacity) {
-        uint32_t capacity = b.capacity ? 2 * b.capacity + 1 : kFirstCapacity;
-        auto grown = std::make_unique<uint32_t[]>(capacity);
-        std::copy_n(b.entries.get(), b.count, grown.get());
-        b.entries = std::move(grown);
-        b.capacity = capacity;
-    }
-    b.entries[b.count++] = address;
-    ++total_;
-    filter_[address & 0xFFFF] = 1;
-}
-
-bool BreakpointSet::remove(uint32_t address) {
-    Bucket &b = buckets_[address % kBuckets];
-    for (uint32_t i = 0; i < b.count; ++i)
-        if (b.entries[i] == address) {
-            std::copy(b.entries.get() + i + 1, b.entries.get() + b.count, b.entries.get() + i);
-            --b.count;
-            --total_;
-            // The byte stays set while another address with the same low bits remains.
-            bool shared = false;
-            for (const Bucket &other : buckets_)
-                for (uint32_t k = 0; k < other.count && !shared; ++k)
-                    shared = ((other.entries[k] ^ address) & 0xFFFF) == 0;
-            if (!shared)
-                filter_[address & 0xFFFF] = 0;
-            return true;
-        }
-    return false;
-}
-
-void BreakpointSet::clear() {
-    for (Bucket &b : buckets_)
-        b.count = 0;
-    total_ = 0;
-    std::fill_n(filter_.get(), 0x10000, 0);
-}
+#include "tools/objfile/ElfTypes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Register maps: register ids onto the emulator's cells.
@@ -157,123 +110,14 @@ Reg cell64(unsigned id, bool write) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Construction and process state.
+// Construction.
 
-DBG_UNI_EMULATOR::DBG_UNI_EMULATOR(Korchip *chip) : chip_(chip) {
+DBG_UNI_EMULATOR::DBG_UNI_EMULATOR(Korchip *chip) : DBG_UNI_CORE(EM_KV_GEN1), chip_(chip) {
     if (!chip)
         throw DEBUG_ERROR();
 }
 
 DBG_UNI_EMULATOR::~DBG_UNI_EMULATOR() = default;
-
-void DBG_UNI_EMULATOR::setEvent(DEBUG_UNIC_EVENT *event) { event_.reset(event); }
-
-void DBG_UNI_EMULATOR::setProcessName(const char *name) {
-    if (process_)
-        closeProcess();
-    if (!name)
-        throw DEBUG_ERROR_NULLPARAMETER();
-    const size_t length = std::strlen(name);
-    processName_ = std::make_unique<char[]>(length + 1);
-    std::memcpy(processName_.get(), name, length + 1);
-    process_ = 1;
-}
-
-const char *DBG_UNI_EMULATOR::getProcessName() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    return processName_.get();
-}
-
-void DBG_UNI_EMULATOR::closeProcess() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (isRunning())
-        stop(0);
-    checkStopped();
-    processName_.reset();
-    event_.reset();
-    process_ = 0;
-}
-
-void DBG_UNI_EMULATOR::checkStopped() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (isRunning())
-        throw DEBUG_ERROR_RUNNED();
-    pc_ = chip_->getPC();
-    finishRun();
-}
-
-void DBG_UNI_EMULATOR::finishRun() {
-    switch (runMode_.load()) {
-    case 1:
-        runMode_ = 0;
-        break;
-    case 2:
-        if (!breakpoints_.remove(stepOverAddress_)) {
-            runMode_ = 0;
-            throw DEBUG_ERROR_UNREALISED();
-        }
-        [[fallthrough]];
-    case 3:
-        if (pc_ == stepOverAddress_)
-            setEvent(new DEBUG_UNIC_STEPSTOP(pc_));
-        runMode_ = 0;
-        break;
-    default:
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading.
-
-void DBG_UNI_EMULATOR::loadProgram(ELF &elf) {
-    if (process_)
-        closeProcess();
-    if (elf.Kind() != 1)
-        throw DEBUG_ERROR();
-    const Elf32_Ehdr *ehdr = elf.GetEhdr(EM_KV_GEN1);
-    const uint16_t machine = ehdr->e_machine;
-    if (machine != getMachine() && (machine == 17 || getMachine() == 17))
-        throw DEBUG_ERROR_DIFF_TARGETMACHINE();
-    // A table of entries of another size would be read as something it is not.
-    if (ehdr->e_type != ET_EXEC || ehdr->e_phnum == 0 || ehdr->e_phentsize != sizeof(Elf32_Phdr))
-        throw DEBUG_ERROR();
-    const unsigned encoding = ehdr->e_ident[EI_DATA];
-    const Elf32_Phdr *phdrs = elf.GetPhdr();
-    // Loadable segments must not overlap in memory: a later one would overwrite an earlier one.
-    for (unsigned i = 0; i < ehdr->e_phnum; ++i)
-        for (unsigned j = 0; j < i; ++j) {
-            const Elf32_Phdr &a = phdrs[i], &b = phdrs[j];
-            if (a.p_type == PT_LOAD && b.p_type == PT_LOAD &&
-                uint64_t(a.p_paddr) < uint64_t(b.p_paddr) + b.p_memsz / 4 &&
-                uint64_t(b.p_paddr) < uint64_t(a.p_paddr) + a.p_memsz / 4)
-                throw DEBUG_ERROR();
-        }
-    for (unsigned i = 0; i < ehdr->e_phnum; ++i) {
-        const Elf32_Phdr &ph = phdrs[i];
-        if (ph.p_type != PT_LOAD)
-            continue;
-        // The header is outside input: its sizes are checked against each other and against
-        // the emulated memory before a buffer is made for them; the library's read checks the
-        // file contents against the file.
-        const uint32_t words = ph.p_memsz / 4;
-        if (!chip_->fits(ph.p_paddr, words))
-            throw DEBUG_ERROR_UNIC_MEMORY();
-        if (ph.p_filesz > ph.p_memsz)
-            throw ELF_ERROR_TYPE("Elf Error - invalid size of segment");
-        std::vector<uint32_t> buffer(words + 1);
-        elf.LoadProgramSegment(&ph, reinterpret_cast<char *>(buffer.data()), 0);
-        ELF::ToM(ELF_T_WORD, reinterpret_cast<unsigned char *>(buffer.data()),
-                 reinterpret_cast<const unsigned char *>(buffer.data()), encoding, words);
-        writeBlock(buffer.data(), ph.p_paddr, words);
-    }
-    setProcessName(elf.GetName());
-    pc_ = ehdr->e_entry;
-    setPC(ehdr->e_entry);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Memory: reachable at any time, with or without a process.
@@ -334,104 +178,31 @@ void DBG_UNI_EMULATOR::fillBlock(uint32_t address, uint32_t count, uint32_t valu
 }
 
 // ---------------------------------------------------------------------------------------------
-// Actions.
+// Instructions: a fault of the emulator, an XBASE or a thrown text, becomes the event.
 
-DEBUG_UNIC_EVENT *DBG_UNI_EMULATOR::getEvent() {
-    checkStopped();
-    if (!event_)
-        throw DEBUG_ERROR_UNREALISED();
-    return event_.get();
-}
+namespace {
 
-uint32_t DBG_UNI_EMULATOR::getPC() {
-    checkStopped();
-    return chip_->getPC();
-}
-
-void DBG_UNI_EMULATOR::setPC(uint32_t address) {
-    checkStopped();
-    chip_->setPC(address);
-    pc_ = address;
-}
-
-void DBG_UNI_EMULATOR::runLoop() {
+template <typename Run> DEBUG_UNIC_EVENT *faultOf(Run run, const uint32_t &at) {
     try {
-        for (;;) {
-            // Returns after an instruction that leaves PC where a breakpoint may be, or once a
-            // stop is requested.
-            chip_->runBatch(breakpoints_.filter(), stopRequest_, pc_);
-            if (breakpoints_.contains(pc_)) {
-                setEvent(new DEBUG_UNIC_BREAK(pc_));
-                break;
-            }
-            if (stopRequest_.load(std::memory_order_relaxed)) {
-                stopRequest_ = 0;
-                setEvent(new DEBUG_UNIC_USER_BREAK(pc_));
-                break;
-            }
-        }
+        run();
     } catch (const XBASE &e) {
-        setEvent(new DEBUG_UNIC_BAD_INSTRUCTION(pc_, e.what()));
+        return new DEBUG_UNIC_BAD_INSTRUCTION(at, e.what());
     } catch (const char *text) {
-        setEvent(new DEBUG_UNIC_BAD_INSTRUCTION(pc_, text));
+        return new DEBUG_UNIC_BAD_INSTRUCTION(at, text);
     }
-    finishRun();
+    return nullptr;
 }
 
-DEBUG_UNIC_EVENT *DBG_UNI_EMULATOR::step() {
-    checkStopped();
-    event_.reset();
-    const uint32_t old = pc_;
-    try {
-        chip_->stepInstruction();
-    } catch (const XBASE &e) {
-        setEvent(new DEBUG_UNIC_BAD_INSTRUCTION(old, e.what()));
-        return event_.get();
-    } catch (const char *text) {
-        setEvent(new DEBUG_UNIC_BAD_INSTRUCTION(old, text));
-        return event_.get();
-    }
-    pc_ = chip_->getPC();
-    if (breakpoints_.contains(pc_))
-        setEvent(new DEBUG_UNIC_BREAK(pc_));
-    else
-        setEvent(new DEBUG_UNIC_STEPSTOP(pc_));
-    return event_.get();
+} // namespace
+
+DEBUG_UNIC_EVENT *DBG_UNI_EMULATOR::execute(uint32_t at) {
+    return faultOf([&] { chip_->stepInstruction(); }, at);
 }
 
-void DBG_UNI_EMULATOR::stepOver() {
-    checkStopped();
-    event_.reset();
-    if (!isCallAtPC()) {
-        step();
-        return;
-    }
-    const uint32_t r = returnAddressOfCall();
-    if (breakpoints_.contains(r)) {
-        runMode_ = 3;
-    } else {
-        setBreakpoint(r);
-        runMode_ = 2;
-    }
-    stepOverAddress_ = r;
-    runLoop();
-}
-
-void DBG_UNI_EMULATOR::run() {
-    checkStopped();
-    event_.reset();
-    int32_t idle = 0;
-    runMode_.compare_exchange_strong(idle, 1);
-    runLoop();
-}
-
-int DBG_UNI_EMULATOR::stop(int) {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (!isRunning())
-        return 0;
-    stopRequest_ = 1;
-    return 1;
+// The batch leaves pc_ after the last instruction that completed, which is where a fault is
+// reported.
+DEBUG_UNIC_EVENT *DBG_UNI_EMULATOR::runOn() {
+    return faultOf([&] { chip_->runBatch(breakpoints().filter(), stopRequest(), pc_); }, pc_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -465,51 +236,4 @@ void DBG_UNI_EMULATOR::getRegister64(int id, uint32_t &high, uint32_t &low) {
 void DBG_UNI_EMULATOR::setRegister64(int id, uint32_t high, uint32_t low) {
     checkStopped();
     chip_->registers().store(registerCell(cell64(unsigned(id) & 0xFF, true)), high, low);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Breakpoints and instruction tests.
-
-void DBG_UNI_EMULATOR::setBreakpoint(uint32_t address) {
-    checkStopped();
-    if (breakpoints_.contains(address))
-        throw DEBUG_ERROR();
-    breakpoints_.insert(address);
-}
-
-void DBG_UNI_EMULATOR::clearBreakpoint(uint32_t address) {
-    checkStopped();
-    if (!breakpoints_.remove(address))
-        throw DEBUG_ERROR();
-}
-
-void DBG_UNI_EMULATOR::clearBreakpoints() {
-    checkStopped();
-    breakpoints_.clear();
-}
-
-int DBG_UNI_EMULATOR::isLongInstruction(uint32_t address) {
-    checkStopped();
-    return instrLengthDecoder(readWord(address)) == 2;
-}
-
-int DBG_UNI_EMULATOR::isCallAtPC() {
-    checkStopped();
-    return isCallWord(readWord(pc_));
-}
-
-uint32_t DBG_UNI_EMULATOR::returnAddressOfCall() {
-    if (!isCallAtPC())
-        throw DEBUG_ERROR();
-    return callReturnAddress(pc_);
-}
-
-int DBG_UNI_EMULATOR::isReturnAtPC() {
-    checkStopped();
-    return isReturnWord(readWord(pc_));
-}
-
-int DBG_UNI_EMULATOR::isJumpAtPC() {
-    checkStopped();
-    return isJumpWord(readWord(pc_));
 }

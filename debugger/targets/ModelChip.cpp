@@ -1,12 +1,13 @@
-// The model's chip-debug object: process state, loading, the run loop, stepping, the register
-// maps onto the model's groups, and the model's failures as events.
+// The model's chip-debug object: memory through the device, the register maps onto the model's
+// groups, and the model's failures as events.
 #include "debugger/targets/ModelChip.h"
 
-#include "tools/objfile/Elf.h"
+#include "tools/objfile/ElfTypes.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -141,7 +142,7 @@ template <typename Call> void deviceCall(Call call) {
 
 } // namespace
 
-DBG_UNI_QMDL::DBG_UNI_QMDL(MODEL_DEVICE *device) : device_(device) {
+DBG_UNI_QMDL::DBG_UNI_QMDL(MODEL_DEVICE *device) : DBG_UNI_CORE(EM_KV_GEN2), device_(device) {
     if (!device)
         throw DEBUG_ERROR();
 }
@@ -152,108 +153,6 @@ void DBG_UNI_QMDL::setDevice(MODEL_DEVICE *device) {
     if (!device)
         throw DEBUG_ERROR();
     device_ = device;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Process state.
-
-void DBG_UNI_QMDL::setProcessName(const char *name) {
-    if (process_)
-        closeProcess();
-    if (!name)
-        throw DEBUG_ERROR_NULLPARAMETER();
-    const size_t length = std::strlen(name);
-    processName_ = std::make_unique<char[]>(length + 1);
-    std::memcpy(processName_.get(), name, length + 1);
-    process_ = 1;
-}
-
-const char *DBG_UNI_QMDL::getProcessName() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    return processName_.get();
-}
-
-void DBG_UNI_QMDL::closeProcess() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (isRunning())
-        stop(0);
-    checkStopped();
-    processName_.reset();
-    event_.reset();
-    process_ = 0;
-}
-
-void DBG_UNI_QMDL::checkStopped() {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (isRunning())
-        throw DEBUG_ERROR_RUNNED();
-    pc_ = device_->getPC(1);
-    if (runMode_.load() != 0 && !event_)
-        event_ = std::make_unique<DEBUG_UNIC_BREAK>(pc_);
-    finishRun();
-}
-
-void DBG_UNI_QMDL::finishRun() {
-    switch (runMode_.load()) {
-    case 1:
-        runMode_ = 0;
-        break;
-    case 2:
-        if (!breakpoints_.remove(stepOverAddress_)) {
-            runMode_ = 0;
-            throw DEBUG_ERROR_UNREALISED();
-        }
-        [[fallthrough]];
-    case 3:
-        if (pc_ == stepOverAddress_)
-            event_ = std::make_unique<DEBUG_UNIC_STEPSTOP>(pc_);
-        runMode_ = 0;
-        break;
-    default:
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Loading: second-generation programs only.
-
-void DBG_UNI_QMDL::loadProgram(ELF &elf) {
-    if (process_)
-        closeProcess();
-    if (elf.Kind() != 1)
-        throw DEBUG_ERROR();
-    const Elf32_Ehdr *ehdr = elf.GetEhdr(EM_KV_GEN2);
-    const uint16_t machine = ehdr->e_machine;
-    if (machine != getMachine() && (machine == 17 || getMachine() == 17))
-        throw DEBUG_ERROR_DIFF_TARGETMACHINE();
-    // A table of entries of another size would be read as something it is not.
-    if (ehdr->e_type != ET_EXEC || ehdr->e_phnum == 0 || ehdr->e_phentsize != sizeof(Elf32_Phdr))
-        throw DEBUG_ERROR();
-    const unsigned encoding = ehdr->e_ident[EI_DATA];
-    const Elf32_Phdr *phdrs = elf.GetPhdr();
-    for (unsigned i = 0; i < ehdr->e_phnum; ++i) {
-        const Elf32_Phdr &ph = phdrs[i];
-        if (ph.p_type != PT_LOAD)
-            continue;
-        // The sizes come from the file: they are checked against the model's memory and each
-        // other before a buffer is made for them.
-        const uint32_t words = ph.p_memsz / 4;
-        if (!device_->fits(ph.p_paddr, words * 4, 0))
-            throw DEBUG_ERROR_UNIC_MEMORY();
-        if (ph.p_filesz > ph.p_memsz)
-            throw ELF_ERROR_TYPE("Elf Error - invalid size of segment");
-        std::vector<uint32_t> buffer(words + 1);
-        elf.LoadProgramSegment(&ph, reinterpret_cast<char *>(buffer.data()), 0);
-        ELF::ToM(ELF_T_WORD, reinterpret_cast<unsigned char *>(buffer.data()),
-                 reinterpret_cast<const unsigned char *>(buffer.data()), encoding, words);
-        writeBlock(buffer.data(), ph.p_paddr, words);
-    }
-    setProcessName(elf.GetName());
-    pc_ = ehdr->e_entry;
-    setPC(ehdr->e_entry);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -335,25 +234,7 @@ void DBG_UNI_QMDL::fillBlock(uint32_t address, uint32_t count, uint32_t value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Actions.
-
-DEBUG_UNIC_EVENT *DBG_UNI_QMDL::getEvent() {
-    checkStopped();
-    if (!event_)
-        throw DEBUG_ERROR_UNREALISED();
-    return event_.get();
-}
-
-uint32_t DBG_UNI_QMDL::getPC() {
-    checkStopped();
-    return device_->getPC(0);
-}
-
-void DBG_UNI_QMDL::setPC(uint32_t address) {
-    checkStopped();
-    device_->setPC(address);
-    pc_ = address;
-}
+// One instruction.
 
 // A warning record counts as success; every other failure becomes the event: the known kinds
 // with their prefix, plain texts and records of other kinds with their own text. Nothing the
@@ -383,76 +264,6 @@ DEBUG_UNIC_EVENT *DBG_UNI_QMDL::execute(uint32_t at) {
     eventText_ = std::make_unique<char[]>(text.size() + 1);
     std::memcpy(eventText_.get(), text.c_str(), text.size() + 1);
     return new DEBUG_UNIC_BAD_INSTRUCTION(at, eventText_.get());
-}
-
-void DBG_UNI_QMDL::runLoop() {
-    for (;;) {
-        if (DEBUG_UNIC_EVENT *failed = execute(pc_)) {
-            event_.reset(failed);
-            break;
-        }
-        pc_ = device_->getPC(0);
-        if (breakpoints_.contains(pc_)) {
-            event_ = std::make_unique<DEBUG_UNIC_BREAK>(pc_);
-            break;
-        }
-        if (stopRequest_.load()) {
-            stopRequest_ = 0;
-            event_ = std::make_unique<DEBUG_UNIC_USER_BREAK>(pc_);
-            break;
-        }
-    }
-    finishRun();
-}
-
-DEBUG_UNIC_EVENT *DBG_UNI_QMDL::step() {
-    checkStopped();
-    event_.reset();
-    if (DEBUG_UNIC_EVENT *failed = execute(pc_)) {
-        event_.reset(failed);
-        return event_.get();
-    }
-    pc_ = device_->getPC(0);
-    if (breakpoints_.contains(pc_))
-        event_ = std::make_unique<DEBUG_UNIC_BREAK>(pc_);
-    else
-        event_ = std::make_unique<DEBUG_UNIC_STEPSTOP>(pc_);
-    return event_.get();
-}
-
-void DBG_UNI_QMDL::stepOver() {
-    checkStopped();
-    event_.reset();
-    if (!isCallAtPC()) {
-        step();
-        return;
-    }
-    const uint32_t r = returnAddressOfCall();
-    if (breakpoints_.contains(r)) {
-        runMode_ = 3;
-    } else {
-        setBreakpoint(r);
-        runMode_ = 2;
-    }
-    stepOverAddress_ = r;
-    runLoop();
-}
-
-void DBG_UNI_QMDL::run() {
-    checkStopped();
-    event_.reset();
-    int32_t idle = 0;
-    runMode_.compare_exchange_strong(idle, 1);
-    runLoop();
-}
-
-int DBG_UNI_QMDL::stop(int) {
-    if (!process_)
-        throw DEBUG_ERROR_NOPROCESS();
-    if (!isRunning())
-        return 0;
-    stopRequest_ = 1;
-    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -493,52 +304,12 @@ void DBG_UNI_QMDL::setRegister64(int id, uint32_t high, uint32_t low) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Breakpoints and instruction tests.
+// Breakpoints.
 
 void DBG_UNI_QMDL::setBreakpoint(uint32_t address) {
-    checkStopped();
-    if (breakpoints_.contains(address))
-        throw DEBUG_ERROR();
     try {
-        breakpoints_.insert(address);
+        DBG_UNI_CORE::setBreakpoint(address);
     } catch (const std::bad_alloc &) {
         throw DEBUG_ERROR_UBRK_DUPLICATE();
     }
-}
-
-void DBG_UNI_QMDL::clearBreakpoint(uint32_t address) {
-    checkStopped();
-    if (!breakpoints_.remove(address))
-        throw DEBUG_ERROR();
-}
-
-void DBG_UNI_QMDL::clearBreakpoints() {
-    checkStopped();
-    breakpoints_.clear();
-}
-
-int DBG_UNI_QMDL::isLongInstruction(uint32_t address) {
-    checkStopped();
-    return instrLengthDecoder(readWord(address)) == 2;
-}
-
-int DBG_UNI_QMDL::isCallAtPC() {
-    checkStopped();
-    return isCallWord(readWord(pc_));
-}
-
-uint32_t DBG_UNI_QMDL::returnAddressOfCall() {
-    if (!isCallAtPC())
-        throw DEBUG_ERROR();
-    return callReturnAddress(pc_);
-}
-
-int DBG_UNI_QMDL::isReturnAtPC() {
-    checkStopped();
-    return isReturnWord(readWord(pc_));
-}
-
-int DBG_UNI_QMDL::isJumpAtPC() {
-    checkStopped();
-    return isJumpWord(readWord(pc_));
 }

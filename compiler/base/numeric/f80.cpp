@@ -3,7 +3,12 @@
 // Values are plain doubles; each result is stored into a double before the status word is set
 // from it, so the status always describes the value the caller gets. Text is read through a "C"
 // locale object of our own and written with std::to_chars, so that a user's locale (a comma as
-// decimal point, say) can never change a constant's value or its text.
+// decimal point, say) can never change a constant's value or its text. kvfront's number module
+// calls the real arithmetic, ftst80, fcmp80 with types 1 to 6 and f80tol here and shares the
+// status word; it keeps its own atof80 (the C run-time's scan, no digit sums for hexadecimal
+// text), its own "%e" text (scientific, so that folded literals read back to the same double,
+// where this "%e" is fixed notation for messages) and its conversions to and from its 128-bit
+// integers.
 #include "compiler/base/numeric/f80.h"
 
 #include <charconv>

@@ -1,19 +1,26 @@
 // kvfront's floating operations and the conversions between f80, x64 and text.
 //
-// The conversions between x64 and f80 go through decimal text, as the front end has always done:
-// f80tox64 prints the value in fixed notation and reads the digits before the point back, so the
-// fraction is dropped; x64tof80 prints the integer and scans it.
+// The arithmetic, the tests, the comparisons of relations 1 to 6 and the truncation to 32 bits
+// are the compiler's own floating library's (compiler/base/numeric), and `f80status` is that
+// library's status word. Three things differ and stay here: atof80 is the C run-time's "%lf"
+// scan, which reads a hexadecimal constant as the run-time does rather than by the library's
+// digit sums; f80toa knows "%e" only, and writes it in scientific notation with 17 decimals, so
+// that the folder's literals read back to the same double; and the conversions go to and from
+// the 128-bit x64 through decimal text, as the front end has always done: f80tox64 prints the
+// value in fixed notation and reads the digits before the point back, so the fraction is
+// dropped; x64tof80 prints the integer and scans it.
 
 #include "compiler/kvfront/numbers/F80.h"
 
+#include "compiler/base/numeric/f80.h"
+
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 namespace kvfront {
 
-int32_t f80status = 0;
+int32_t &f80status = QOR::IRI::f80_control;
 
 namespace {
 
@@ -21,59 +28,34 @@ namespace {
 // decimals.
 constexpr int FixedTextSize = 400;
 
-f80 withStatus(f80 value) {
-    f80status = 0;
-    if (value == 0.0)
-        f80status = F80_ZERO;
-    else if (value < 0.0)
-        f80status = F80_NEGATIVE;
-    return value;
-}
-
 } // namespace
 
-f80 fadd80(f80 a, f80 b) { return withStatus(a + b); }
+f80 fadd80(f80 a, f80 b) { return ::fadd80(a, b); }
 
-f80 fsub80(f80 a, f80 b) { return withStatus(a - b); }
+f80 fsub80(f80 a, f80 b) { return ::fsub80(a, b); }
 
-f80 fmul80(f80 a, f80 b) { return withStatus(a * b); }
+f80 fmul80(f80 a, f80 b) { return ::fmul80(a, b); }
 
-f80 fdiv80(f80 a, f80 b) {
-    if (b == 0.0) {
-        f80status = F80_DIVIDE_BY_ZERO;
-        return 0.0;
-    }
-    return withStatus(a / b);
+f80 fdiv80(f80 a, f80 b) { return ::fdiv80(a, b); }
+
+f80 fneg80(f80 a) { return ::fneg80(a); }
+
+void ftst80(const f80 *value) {
+    f80 copy = *value;
+    ::ftst80(&copy);
 }
 
-f80 fneg80(f80 a) { return withStatus(-a); }
-
-void ftst80(const f80 *value) { withStatus(*value); }
-
+// The library reads any other relation as a mask over the status word; kvfront has no such
+// comparison, and type 0 only sets the status and answers 0.
 int fcmp80(const f80 *a, const f80 *b, int relation) {
-    withStatus(*a - *b);
-    switch (relation) {
-    case 1:
-        return *a < *b;
-    case 2:
-        return *a > *b;
-    case 3:
-        return *a <= *b;
-    case 4:
-        return *a >= *b;
-    case 5:
-        return *a == *b;
-    case 6:
-        return *a != *b;
-    default:
-        return 0;
-    }
+    return ::fcmp80(a, b, relation >= 1 && relation <= 6 ? unsigned(relation) : 0u);
 }
 
 f80 atof80(const char *text) {
     double value = 0.0;
     std::sscanf(text, "%lf", &value);
-    return withStatus(value);
+    ftst80(&value);
+    return value;
 }
 
 char *f80toa(char *buffer, const char *format, f80 value) {
@@ -88,15 +70,7 @@ char *f80toa(char *buffer, const char *format, f80 value) {
     return buffer;
 }
 
-int32_t f80tol(f80 value) {
-    if (std::isnan(value))
-        return 0;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int32_t>(value);
-}
+int32_t f80tol(f80 value) { return ::f80tol(value); }
 
 int f80tox64(x64 *x, f80 value) {
     static char text[FixedTextSize];

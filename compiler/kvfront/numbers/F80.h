@@ -3,7 +3,8 @@
 // Despite the name an f80 is an IEEE double, and every result is stored with double precision.
 // Each arithmetic operation leaves `f80status` describing its result: 4 for zero (either sign),
 // 8 or-ed in for a negative result, 0 for a NaN, and exactly 3 after a division by zero, which
-// answers 0.0 instead of trapping; the constant folder turns that into a message.
+// answers 0.0 instead of trapping; the constant folder turns that into a message. The arithmetic
+// is the compiler's floating library's, and `f80status` is its status word.
 #pragma once
 
 #include "compiler/kvfront/numbers/X64.h"
@@ -14,7 +15,7 @@ namespace kvfront {
 
 using f80 = double;
 
-extern int32_t f80status;
+extern int32_t &f80status;
 
 constexpr int32_t F80_ZERO = 4;
 constexpr int32_t F80_NEGATIVE = 8;
