@@ -325,6 +325,19 @@ bool IsTemporaryName(const char *text) {
     return true;
 }
 
+Object MakeZeroObject(TypeChain type) {
+    char text[32];
+    std::snprintf(text, sizeof text, "__zero%d", ++temporaryCount);
+    Object v = named(fileBlock(), FindOrAddName(text), 1);
+    setStorage(v, 3);
+    setType(v, CopyType(type));
+    SetReferenced(v, 1);
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, v, true);
+    AddSupportDeclaration(declaration);
+    return v;
+}
+
 Object MakeReturnObject(Object function) {
     if (getBlock(function) == nullptr)
         setBlock(function, NewBlock(function, true));
