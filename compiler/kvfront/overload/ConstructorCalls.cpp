@@ -9,7 +9,6 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/decl/ClassLayout.h"
-#include "compiler/kvfront/driver/IcWriter.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/lexparse/FunctionalConversion.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
@@ -18,7 +17,6 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kvfront {
@@ -67,19 +65,15 @@ bool zeroValued(Object cls) {
            HasNoBody(layout->defaultConstructor) && HasNoBody(layout->copyConstructor);
 }
 
-std::unordered_map<Object, Object> zeroObjects;
-
 } // namespace
 
 Node *ConstructorCallNode(Object cls, Node *arguments) {
     if (arguments != nullptr && arguments->kind != 58)
         return MakeWrittenConversion(classType(cls), arguments);
     if (arguments == nullptr && zeroValued(cls)) {
-        Object &zero = zeroObjects[cls];
-        if (zero == nullptr) {
-            zero = MakeZeroObject(classType(cls));
-            setModName(zero, NewLabelName());
-        }
+        TypeChain type = classType(cls);
+        Object zero = ZeroObject(cls, type);
+        FreeType(type);
         return MakeWrittenConversion(classType(cls), CreateDataRefNode(zero));
     }
     Object constructor = FirstConstructor(cls);
