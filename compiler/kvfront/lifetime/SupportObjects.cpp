@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 #include <utility>
 
 namespace kvfront {
@@ -105,6 +106,8 @@ Object structNamed(Pn name) {
 
 Node *supportDeclarations = nullptr;
 int32_t temporaryCount = 0;
+// The static objects holding zeros, by their class.
+std::unordered_map<Object, Object> zeroObjects;
 TypeChain destructorResult = nullptr;
 
 } // namespace
@@ -325,6 +328,23 @@ bool IsTemporaryName(const char *text) {
     return true;
 }
 
+Object ZeroObject(Object cls, TypeChain type) {
+    Object &zero = zeroObjects[cls];
+    if (zero != nullptr)
+        return zero;
+    char text[32];
+    std::snprintf(text, sizeof text, "__zero%d", ++temporaryCount);
+    zero = named(fileBlock(), FindOrAddName(text), 1);
+    setStorage(zero, 3);
+    setType(zero, CopyType(type));
+    setModName(zero, getName(zero));
+    SetReferenced(zero, 1);
+    Node *declaration = NewNode(56);
+    SetNodeObject(declaration, zero, true);
+    AddSupportDeclaration(declaration);
+    return zero;
+}
+
 Object MakeReturnObject(Object function) {
     if (getBlock(function) == nullptr)
         setBlock(function, NewBlock(function, true));
@@ -350,6 +370,7 @@ Node *DeclareHiddenLocal(Pn name, TypeChain type, Object *local) {
 
 void ResetTemporaries() {
     temporaryCount = 0;
+    zeroObjects.clear();
     supportDeclarations = nullptr;
     destructorResult = nullptr;
     ForgetWaitingTemporaries();

@@ -340,22 +340,19 @@ void returnsReachParts(Object destructor, Node *body) {
     auto *end = static_cast<Node *>(body->object);
     if (body->next == end || !hasReturn(body->next))
         return;
+    Object object = NewObject(getBlock(destructor), 12);
+    if (object == nullptr)
+        return;
     Node *own = NewListNode();
     auto *ownEnd = static_cast<Node *>(own->object);
     Node *first = body->next, *last = end->previous;
-    body->next = end;
-    end->previous = body;
-    own->next = first;
-    first->previous = own;
-    last->next = ownEnd;
-    ownEnd->previous = last;
+    LinkNodes(body, end, false);
+    LinkNodes(own, first, false);
+    LinkNodes(last, ownEnd, false);
     InsertStatementBefore(end, own);
     Node *label = NewNode(39);
     label->file = end->file;
     label->line = end->line;
-    Object object = NewObject(getBlock(destructor), 12);
-    if (object == nullptr)
-        return;
     setCellInt(object, 5, 1);
     setCellPtr(object, 6, label);
     label->object = object;
