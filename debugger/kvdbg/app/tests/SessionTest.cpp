@@ -432,11 +432,19 @@ TEST_P(Session, MenusConditionsSkipCountsAndTheResult) {
     if (!p.optimized) {
         // The loop stops where its variable is 1, once weigh has been called once.
         everyBreakpoint([&] { breaks.setCondition("i == 1"); });
+        const int table = row(globals, "table");
+        ASSERT_GE(table, 0);
+        globals.list.ToggleExpand(table);
         QTest::keyClick(frame, Qt::Key_F5);
         ASSERT_TRUE(waitIdle(app));
         EXPECT_EQ(app.engine.currentLine(), loop + 1);
         ASSERT_GE(row(globals, "calls"), 0);
         EXPECT_EQ(globals.text(row(globals, "calls"), 1), hex(1));
+        // The table opened before the run is still open at the stop.
+        const int tableNow = row(globals, "table");
+        ASSERT_GE(tableNow, 0);
+        EXPECT_TRUE(globals.list.row(tableNow).expanded);
+        EXPECT_EQ(globals.text(tableNow + 2, 1), hex(kTable[1]));
 
         // A step into weigh stops in its body, where its parameters hold their values.
         app.session.state.stepMode = 0;
