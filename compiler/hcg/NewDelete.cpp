@@ -394,7 +394,10 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         setCurrentBlock(exit, node, false, true);
         endedInEnd = exit == endBlock;
     } else if (withInit) {
-        generateInit(node, init, element, Ctor(constructor, false),
+        // Empty parentheses value-initialise: a trivial constructor still zeroes the object.
+        SmallObject *valueInit = emptyParentheses ? node.semanticObject() : nullptr;
+        generateInit(node, init, element,
+                     valueInit != nullptr ? Ctor(valueInit, true) : Ctor(constructor, false),
                      Result(Result::RegOffset{}, pointer, 0, types().getRValueTypeSpec(element, 0)),
                      -1, false, nullptr, ICI::vbNone, nullptr, nullptr);
     }
