@@ -364,7 +364,9 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
                 if (itemConstructor == nullptr && !isNode(NodeIterator(probe)))
                     itemConstructor = constructor;
                 NodeIterator position = isNode(item) ? item : node;
-                generateInit(position, NodeIterator(probe), type, Ctor(itemConstructor, false),
+                bool valueInit = itemConstructor != nullptr && !isNode(NodeIterator(probe)) &&
+                                 tt().getFunMembImplicit(itemConstructor);
+                generateInit(position, NodeIterator(probe), type, Ctor(itemConstructor, valueInit),
                              Result(Result::RegReg{}, base, offset, leafSpec), 1, false, nullptr,
                              ICI::vbNone, nullptr, nullptr);
                 advance(leafStep);
@@ -394,8 +396,12 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         setCurrentBlock(exit, node, false, true);
         endedInEnd = exit == endBlock;
     } else if (withInit) {
-        // Empty parentheses value-initialise: a trivial constructor still zeroes the object.
-        SmallObject *valueInit = emptyParentheses ? node.semanticObject() : nullptr;
+        // Empty parentheses value-initialise: an object whose constructor is not user-written
+        // is zeroed first, even when that constructor is trivial.
+        SmallObject *chosen = node.semanticObject();
+        SmallObject *valueInit =
+            emptyParentheses && chosen != nullptr && tt().getFunMembImplicit(chosen) ? chosen
+                                                                                     : nullptr;
         generateInit(node, init, element,
                      valueInit != nullptr ? Ctor(valueInit, true) : Ctor(constructor, false),
                      Result(Result::RegOffset{}, pointer, 0, types().getRValueTypeSpec(element, 0)),
