@@ -129,6 +129,36 @@ def guarded(path, rounds):
         out.write("int main(void) { return g0_get0(0, 0); }\n")
 
 
+# The guard spellings of small headers, one per header in turn: plain, with comments around it,
+# as #if !defined(...), with a value, with CRLF line ends.
+GUARD_FORMS = [
+    "#ifndef {m}\n#define {m}\n{body}#endif\n",
+    "/* header {h} */\n#ifndef {m}\n#define {m}\n{body}#endif /* {m} */\n",
+    "#if !defined({m})\n#define {m}\n{body}#endif\n",
+    "// header {h}\n#ifndef {m}\n#define {m} 1\n{body}#endif // {m}\n",
+    "#ifndef {m}\r\n#define {m}\r\n{body}#endif\r\n"]
+
+
+def guarded_small(path, rounds):
+    """A file that includes 36 small generated headers of a few declarations each, behind include
+    guards of the common spellings, ROUNDS times in a row as quoted includes found through
+    -I"include-small": after the first round only the re-includes count."""
+    directory = os.path.join(os.path.dirname(path), "include-small")
+    os.makedirs(directory, exist_ok=True)
+    for h in range(36):
+        form = GUARD_FORMS[h % len(GUARD_FORMS)]
+        end = "\r\n" if form.endswith("\r\n") else "\n"
+        body = (f"typedef struct s{h} {{ int a; }} s{h}_t;{end}"
+                f"extern int s{h}_get(s{h}_t *item, int key);{end}")
+        with open(os.path.join(directory, f"s{h}.h"), "w", newline="") as out:
+            out.write(form.format(m=f"S{h}_H", h=h, body=body))
+    with open(path, "w") as out:
+        for _ in range(rounds):
+            for h in range(36):
+                out.write(f"#include \"s{h}.h\"\n")
+        out.write("int main(void) { return s0_get(0, 0); }\n")
+
+
 def redefine(path, rounds):
     """ROUNDS rounds of #undef M and #define M(x) with a body of about 200 tokens, M used in
     every hundredth round."""
@@ -221,6 +251,8 @@ def main():
         headers(args[0], int(args[1]))
     elif kind == "guarded":
         guarded(args[0], int(args[1]))
+    elif kind == "guarded-small":
+        guarded_small(args[0], int(args[1]))
     elif kind == "repeated":
         repeated(args[0], int(args[1]))
     elif kind == "redefine":

@@ -177,12 +177,17 @@ ICI::VariableBind HighCodeGenerator::determineVarBinding(SmallObject *object) co
         return constructor == nullptr || tree_.isTrivial(constructor) ? ICI::vbCommon
                                                                       : ICI::vbGlobal;
     }
-    case IRI::ST_STATIC:
-        if (tree_.getObMode(object) == IRI::ObVarMemb) {
-            SmallObject *owner = tree_.getMembOwner(object);
+    case IRI::ST_STATIC: {
+        SmallObject *owner = tree_.getMembOwner(object);
+        if (tree_.getObMode(object) == IRI::ObVarMemb)
             return owner != nullptr && tree_.isClassByTemplate(owner) ? ICI::vbWeak : ICI::vbGlobal;
-        }
+        // A class's named constant is laid out by every unit that takes its address, as one
+        // object of the program.
+        if (tree_.getObMode(object) == IRI::ObCnst && owner != nullptr &&
+            tree_.getObMode(owner) == IRI::ObClass)
+            return ICI::vbWeak;
         return ICI::vbStatic;
+    }
     default:
         return ICI::vbNone;
     }

@@ -340,24 +340,40 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         } else if (count != 0) {
             // Leaf by leaf, each counted as built once its constructor has returned.
             Reg leafStep = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
-            std::function<void(NodeIterator, TypeElem *)> leaves = [&](NodeIterator item,
+            // A cell holds the element's initialiser and the constructor chosen for it; a cell
+            // without an initialiser, or a row the list leaves out, is built by the default
+            // constructor.
+            std::function<void(NodeIterator, TypeElem *)> leaves = [&](NodeIterator cell,
                                                                        TypeElem *type) {
+                NodeIterator item = isNode(cell) ? cell.getDown() : NodeIterator();
                 if (tt().NUM(type, true) == IRI::TT_ARRAY) {
                     TypeElem *inner = tt().nextCode(type, true, true);
-                    for (NodeIterator h = item.getRight(); isNode(h); h.right())
-                        leaves(h.getDown(), inner);
+                    NodeIterator h = isNode(item) ? item.getRight() : NodeIterator();
+                    for (int i = 0; i < int(tt().SIZ(type)); ++i) {
+                        leaves(h, inner);
+                        if (isNode(h))
+                            h.right();
+                    }
                     return;
                 }
-                NodeIterator parent = item.getUp();
-                SmallObject *itemConstructor = isNode(parent) ? parent.reserveObject() : nullptr;
-                generateInit(item, item, type, Ctor(itemConstructor, false),
-                             Result(Result::RegReg{}, base, offset, leafSpec), -1, false, nullptr,
+                IRI::Node *probe = cell;
+                SmallObject *itemConstructor =
+                    isNode(cell) ? tt().determineInPlaceCtor(&probe, type) : constructor;
+                if (itemConstructor != nullptr && tt().isTrivial(itemConstructor))
+                    itemConstructor = nullptr;
+                if (itemConstructor == nullptr && !isNode(NodeIterator(probe)))
+                    itemConstructor = constructor;
+                NodeIterator position = isNode(item) ? item : node;
+                bool valueInit = itemConstructor != nullptr && !isNode(NodeIterator(probe)) &&
+                                 tt().getFunMembImplicit(itemConstructor);
+                generateInit(position, NodeIterator(probe), type, Ctor(itemConstructor, valueInit),
+                             Result(Result::RegReg{}, base, offset, leafSpec), 1, false, nullptr,
                              ICI::vbNone, nullptr, nullptr);
                 advance(leafStep);
                 recordBuilt(offset);
             };
             for (NodeIterator h = init.getRight(); isNode(h); h.right())
-                leaves(h.getDown(), element);
+                leaves(h, element);
         }
         Reg step = loadConstant(pointerSpec(), createExpr(unsigned(leafSize)), node);
         ICI::Block *head = newBlock();
@@ -380,7 +396,14 @@ Result FunctionGenerator::evaluateNew(NodeIterator node) {
         setCurrentBlock(exit, node, false, true);
         endedInEnd = exit == endBlock;
     } else if (withInit) {
-        generateInit(node, init, element, Ctor(constructor, false),
+        // Empty parentheses value-initialise: an object whose constructor is not user-written
+        // is zeroed first, even when that constructor is trivial.
+        SmallObject *chosen = node.semanticObject();
+        SmallObject *valueInit =
+            emptyParentheses && chosen != nullptr && tt().getFunMembImplicit(chosen) ? chosen
+                                                                                     : nullptr;
+        generateInit(node, init, element,
+                     valueInit != nullptr ? Ctor(valueInit, true) : Ctor(constructor, false),
                      Result(Result::RegOffset{}, pointer, 0, types().getRValueTypeSpec(element, 0)),
                      -1, false, nullptr, ICI::vbNone, nullptr, nullptr);
     }

@@ -803,7 +803,11 @@ void FunctionGenerator::generateInitArray(NodeIterator node, NodeIterator init, 
             if (constructor != nullptr && tt().isTrivial(constructor))
                 constructor = nullptr;
         }
-        generateInit(node, elementInit, element, Ctor(constructor, ctor.valueInit),
+        // An element its list leaves out is value-initialised: zeroed before an implicit
+        // constructor builds its members.
+        bool valueInit = ctor.valueInit || (constructor != nullptr && !isNode(elementInit) &&
+                                            tt().getFunMembImplicit(constructor));
+        generateInit(node, elementInit, element, Ctor(constructor, valueInit),
                      Result(Result::RegOffset{}, address, createExpr(unsigned(size * i)), v), 1,
                      false, callback, bind, temporary != nullptr ? &copy : nullptr, nullptr);
         if (temporary != nullptr)

@@ -49,6 +49,18 @@ void ChildFrame::place(const Placement &p) {
         setWindowState(Qt::WindowMaximized);
 }
 
+void ChildFrame::showInside() {
+    show();
+    if (isMinimized() || isMaximized() || !mdiArea())
+        return;
+    const QSize area = mdiArea()->viewport()->size();
+    QRect r = geometry();
+    r.setSize(r.size().boundedTo(area));
+    r.moveLeft(std::max(0, std::min(r.left(), area.width() - r.width())));
+    r.moveTop(std::max(0, std::min(r.top(), area.height() - r.height())));
+    setGeometry(r);
+}
+
 Placement ChildFrame::placement() const {
     const QRect r = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     return Placement{r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),

@@ -59,6 +59,9 @@ public:
     // Before the frame is shown: position, size and show command.
     void place(const Placement &placement);
     Placement placement() const;
+    // Shows the frame wholly inside its area: moved in from an edge it passes, and made no
+    // larger than the area.
+    void showInside();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -61,6 +61,8 @@ void build(QWidget *host, const Form &form, Built &built) {
     QHBoxLayout *row = nullptr;
     QHBoxLayout *buttonRow = nullptr;
     QWidget *parent = host;
+    // A text with a mnemonic ("&Address:") moves the focus to the input after it.
+    QLabel *mnemonic = nullptr;
     for (const FormControl &c : form.controls()) {
         QWidget *widget = nullptr;
         switch (c.kind) {
@@ -85,11 +87,18 @@ void build(QWidget *host, const Form &form, Built &built) {
             built.buttons.emplace_back(c.id, button);
             continue;
         }
-        case ControlKind::Text:
-            widget = new QLabel(qs(c.text), parent);
+        case ControlKind::Text: {
+            auto *label = new QLabel(qs(c.text), parent);
+            if (QString(qs(c.text)).remove("&&").contains('&'))
+                mnemonic = label;
+            widget = label;
             break;
+        }
         case ControlKind::Edit: {
             auto *edit = new QLineEdit(qs(c.text), parent);
+            if (mnemonic)
+                mnemonic->setBuddy(edit);
+            mnemonic = nullptr;
             if (c.digitsOnly)
                 edit->setValidator(
                     new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));

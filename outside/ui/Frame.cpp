@@ -116,6 +116,8 @@ void Frame::setMessageText(const std::string &text) {
     message_->setText(QString::fromStdString(text));
 }
 
+std::string Frame::messageText() const { return message_->text().toStdString(); }
+
 void Frame::addPane(int id, const std::string &widest) {
     auto *pane = new QLabel(this);
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromStdString(widest)));

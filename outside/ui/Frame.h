@@ -46,6 +46,7 @@ public:
     void addAccelerator(const std::string &keys, int id);
     // The status bar: the message pane and the fixed panes after it.
     void setMessageText(const std::string &text);
+    std::string messageText() const;
     void addPane(int id, const std::string &widest);
     void setPaneText(int id, const std::string &text);
     QMdiArea *mdiArea() { return mdi_; }

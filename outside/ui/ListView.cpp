@@ -285,6 +285,14 @@ void ListView::drawTreeImage(QPainter &painter, int row, const QRect &cell) {
     }
 }
 
+QString ListView::shownName(int row) const {
+    const QFontMetrics metrics = fontMetrics();
+    const QRect first = cellRect(row, 0);
+    const int room = first.right() - labelLeft(row) - blankWidth(metrics) / 2;
+    return metrics.elidedText(QString::fromStdString(source_->text(row, 0)), Qt::ElideRight,
+                              std::max(0, room));
+}
+
 void ListView::drawRow(QPainter &painter, int row) {
     const QFontMetrics metrics = fontMetrics();
     const int margin = 2 * blankWidth(metrics);
@@ -309,7 +317,7 @@ void ListView::drawRow(QPainter &painter, int row) {
     painter.setPen(highlighted ? highlightText : text);
     painter.drawText(label.adjusted(margin / 4, 0, 0, 0),
                      Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip,
-                     name);
+                     shownName(row));
     painter.restore();
     // In mode 0 only the label is highlighted; the other cells stay on the window's colour.
     const bool otherCellsHighlighted = highlighted && highlightMode != 0;

@@ -104,6 +104,9 @@ public:
     // Opens the in-place edit of a cell, unless the owner refuses or the cell is too narrow.
     void editCell(int row, int column);
     InPlaceEdit *editor() const { return editor_; }
+    // The row's name as its cell shows it: cut with an ellipsis when it does not fit, so that
+    // a cut name shows that it goes on.
+    QString shownName(int row) const;
 
     // 0 the label's text, 1 from the label to the row's end, 2 the whole row, else the label.
     int highlightMode = 2;

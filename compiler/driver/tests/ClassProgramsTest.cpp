@@ -1359,4 +1359,25 @@ TEST_P(ClassPrograms, KvccBuildsThemWithGxxsResult) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ClassPrograms, ::testing::ValuesIn(programs));
 
+// A named constant of a class whose address both units take is one object of the program,
+// whether one unit defines it outside the class or none does.
+class ClassConstantsOfTwoUnits : public kvtest::GccAndKit<> {};
+
+TEST_F(ClassConstantsOfTwoUnits, HaveOneAddress) {
+    kvtest::expectTwoUnitsRunAsGxxs(
+        kit, "classconstantsoftwounits",
+        "struct S { static const int k = 5; static const long m = 6; };\n"
+        "const int *kInOther(); const long *mInOther();\n",
+        "const int S::k;\n"
+        "int main() {\n"
+        "  const int *p = &S::k; const long *q = &S::m;\n"
+        "  if (p != kInOther() || *p != 5) return 1;\n"
+        "  if (q != mInOther() || *q != 6) return 2;\n"
+        "  return S::k + S::m == 11 ? 0 : 3;\n"
+        "}\n",
+        "const long S::m;\n"
+        "const int *kInOther() { return &S::k; }\n"
+        "const long *mInOther() { return &S::m; }\n");
+}
+
 } // namespace

@@ -470,33 +470,43 @@ void skipRestOfLine() {
     scan::updatePos();
 }
 
-Lexem *includeName(char open, char close) {
+// The name of an #include in open ... close form into name, the rest of the line skipped; false
+// (after the error, if any) when the form is not there. start receives the name's position.
+bool includeNameText(char open, char close, std::string &name, FTB::SourcePos &start) {
     scan::updatePos();
-    FTB::SourcePos start = currPos();
+    start = currPos();
     for (char c = scan::currChar(); c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
          c = scan::currChar())
         move();
     if (scan::currChar() != open)
-        return nullptr;
+        return false;
     move();
-    static std::string name;
     name.clear();
     for (;;) {
+        scan::takeRun(name, [close](char c) { return c != close; });
         char c = scan::currChar();
         if (c == close)
             break;
         if (c == scan::END_OF_FILE) {
             MakeError(errorEndOfFileInName);
-            return nullptr;
+            return false;
         }
         if (c == '\0') {
             MakeError(errorUnterminatedName);
-            return nullptr;
+            return false;
         }
         name += scan::takeChar();
     }
     move();
     skipRestOfLine();
+    return true;
+}
+
+Lexem *includeName(char open, char close) {
+    static std::string name;
+    FTB::SourcePos start(0, 0, 0);
+    if (!includeNameText(open, close, name, start))
+        return nullptr;
     return new (IRI::AllocTTT)
         Lexem(LEX_IDENTIFIER, name.c_str(), start.file, start.line, start.col);
 }
@@ -604,6 +614,11 @@ bool SkipPlainLine() {
 
 Lexem *QCharSequence() { return includeName('"', '"'); }
 Lexem *HCharSequence() { return includeName('<', '>'); }
+
+bool IncludeNameText(bool system, std::string &name) {
+    FTB::SourcePos start(0, 0, 0);
+    return system ? includeNameText('<', '>', name, start) : includeNameText('"', '"', name, start);
+}
 
 void ParseLexems(LexemList *out, const char *text) {
     for (Lexem *lexem : *out)

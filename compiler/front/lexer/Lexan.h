@@ -79,6 +79,9 @@ Lexem *lexem_();
 bool SkipPlainLine();
 Lexem *QCharSequence();
 Lexem *HCharSequence();
+// The name that HCharSequence (system) or QCharSequence would make a lexem of, as text only;
+// false where they answer null.
+bool IncludeNameText(bool system, std::string &name);
 // Replaces the lexems in out by those scanned from text.
 void ParseLexems(LexemList *out, const char *text);
 void Stringize(LexemList *in, LexemList *out);

@@ -614,10 +614,22 @@ bool Preprocessor::skipGuardedInclude(const char *name, int32_t kind, Lexem *hel
     // costs no look at the file system after the first time.
     if (guardedFiles.empty())
         return false;
-    auto found = guardedFiles.find(scannerServices()->includePath(name, kind));
-    if (found == guardedFiles.end() || !findMacro(found->second.macro))
+    const auto depth = static_cast<size_t>(std::max(scannerServices()->numIncludes(), 0));
+    if (knownGuards.size() <= depth)
+        knownGuards.resize(depth + 1);
+    std::string key(1, static_cast<char>(kind));
+    key += name;
+    auto &known = knownGuards[depth];
+    auto hit = known.find(key);
+    if (hit == known.end()) {
+        auto found = guardedFiles.find(scannerServices()->includePath(name, kind));
+        if (found == guardedFiles.end())
+            return false;
+        hit = known.emplace(std::move(key), &found->second).first;
+    }
+    const IncludeGuard &guard = *hit->second;
+    if (!findMacro(guard.macro))
         return false;
-    const IncludeGuard &guard = found->second;
     if (fileLineDirectives)
         genLineDirective(spacedLexem(LEX_PP_NUMBER, "1"),
                          spacedLexem(LEX_STRING, guard.lineName.c_str()), false, true);
@@ -775,9 +787,10 @@ void Preprocessor::processEndOfFile() {
     input.pop_front();
     if (watch)
         endWatch();
-    // The closed file's watch goes; a file opened by the close itself has none.
-    guardWatches.resize(
-        std::min(guardWatches.size(), static_cast<size_t>(std::max(scanner->numIncludes(), 0))));
+    // The closed file's watch and known guards go; a file opened by the close itself has none.
+    const auto closed = static_cast<size_t>(std::max(scanner->numIncludes(), 0));
+    guardWatches.resize(std::min(guardWatches.size(), closed));
+    knownGuards.resize(std::min(knownGuards.size(), closed));
     scanner->closeSource();
     popCondition();
     findWatch();

@@ -38,11 +38,9 @@ public:
     void setFileName(int32_t index) override { currFileName() = index; }
 
     std::string includeName(bool system) override {
-        Lexem *name = system ? HCharSequence() : QCharSequence();
-        if (name == nullptr)
+        std::string text;
+        if (!IncludeNameText(system, text))
             return "";
-        std::string text = lexemText(name);
-        deleteLexem(name);
         return text;
     }
 

@@ -201,6 +201,10 @@ private:
     GuardWatch *watch = nullptr;
     // By path as opened.
     std::unordered_map<std::string, IncludeGuard> guardedFiles;
+    // By the includer's include depth, the guards its includes led to, by kind and name. An
+    // include's search depends only on the files open below it, so while the includer stays open
+    // the same name finds the same header again without a search; the entry goes with the file.
+    std::vector<std::unordered_map<std::string, const IncludeGuard *>> knownGuards;
 };
 
 // The current preprocessor, owned by the pass driver.

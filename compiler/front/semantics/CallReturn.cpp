@@ -390,7 +390,15 @@ TypeElem *ResolveFunction(TypeElem *calleeType, Node *call) {
             convert_hidden_this(call, f);
         // The defaults of a function made from a template are made for it before they are read.
         instantiateDefaultArguments(dataRefObject(callee));
-        ProcessCallParameters(functionType, call, false, false);
+        // An implicit destructor declares the hidden parameter that its callers never name.
+        SmallObject *called = dataRefObject(rewritten);
+        const bool implicitDtor = called != nullptr && getObMode(called) == ObFunMemb &&
+                                  getCtorDtor(called) == 2 && getFunMembGenerated(called);
+        Node *given = cellOf(call, 1);
+        if (!implicitDtor || (given != nullptr && Down(given) != nullptr))
+            ProcessCallParameters(functionType, call, false, false);
+        else
+            CheckDefaultCtor(call, called, false);
         setProcForCall(call);
         return getRetType(Btype(functionType));
     }

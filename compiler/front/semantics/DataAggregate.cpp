@@ -629,6 +629,23 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
     if (int64_t(cells.size()) < total)
         cells.resize(size_t(total), nullptr);
     if (!trialMode) {
+        // A row left without an initialiser is walked as an empty list, so that its class
+        // elements get their default constructors too.
+        if (isArray(element) && classCLASS(ArrayTermType(element)))
+            for (int64_t i = 0; i < total; ++i)
+                if (cells[size_t(i)] == nullptr) {
+                    TypeElem *row = element;
+                    Node *built = nullptr;
+                    InitCursor none;
+                    if (Init_Aggregate_Array(row, built, nullptr, &none, nullptr,
+                                             elementOffset(imageOffset, element, i)) == 1)
+                        return 1;
+                    if (built != nullptr)
+                        placeInNewOrOldCell(cells[size_t(i)], built);
+                }
+        // The elements are destroyed with the array, by their class's destructor.
+        if (classCLASS(element))
+            checkDtor(getClassReal(OBJ(Btype(delQuals(element)))), declNode);
         // A class element left without an initialiser is built by its class's default
         // constructor, which its empty cell holds.
         if (std::find(cells.begin(), cells.end(), nullptr) != cells.end())

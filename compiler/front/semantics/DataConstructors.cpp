@@ -212,8 +212,10 @@ SmallObject *DataProcess::Place_Element_Default_Constructor(TypeElem *element) {
         MakeError(errorNoArrayDefaultCtor, declNode, getObIdent(cls));
         return nullptr;
     }
-    // An implicit constructor leaves the element to the value-initialisation of a missing cell.
-    if (constructor == nullptr || isTrivial(constructor) || getFunMembImplicit(constructor))
+    // A trivial constructor leaves the element to the value-initialisation of a missing cell;
+    // an implicit one that builds members or bases is run after it (the generator zeroes the
+    // element first).
+    if (constructor == nullptr || isTrivial(constructor))
         return nullptr;
     checkSpecialMember(constructor, declNode);
     return constructor;

@@ -257,7 +257,9 @@ void InstantiateSimpleEntity(SmallObject *copy, SmallObject *inst, SmallObject *
         constantValue(copy, inst);
         break;
     case ObCmpd: {
-        BlockTables *locals = CreateBlockTables(newOwner, false);
+        // The block's table belongs to the compound object itself, whose owner is the block
+        // around it, as in a function written without a template.
+        BlockTables *locals = CreateBlockTables(copy, false);
         setCmpdLocals(copy, locals);
         setCmpdOwner(copy, newOwner);
         makeBlockInstantiation(getCmpdLocals(tmpl), locals, 0, inst, record, actuals, copy);

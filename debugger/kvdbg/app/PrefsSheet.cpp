@@ -204,7 +204,9 @@ QWidget *CPrefsSheet::generalPage() {
     fileRow->addWidget(browse_);
     layout->addLayout(fileRow);
     auto *size = new QHBoxLayout;
-    size->addWidget(new QLabel("Размер отображаемого &буфера", page));
+    auto *sizeLabel = new QLabel("Размер отображаемого &буфера", page);
+    sizeLabel->setBuddy(sizeLimit_);
+    size->addWidget(sizeLabel);
     size->addWidget(sizeLimit_);
     size->addWidget(new QLabel("строк", page));
     layout->addLayout(size);

@@ -40,7 +40,7 @@ ui::ChildFrame *CKvDbgApp::showChild(ui::View *view, int kind, const std::string
             {entry.x, entry.y, entry.x + entry.width, entry.y + entry.height, entry.state});
     else
         child->resize(kind == kKindProtocol ? 640 : 560, kind == kKindProtocol ? 300 : 380);
-    child->show();
+    child->showInside();
     return child;
 }
 

@@ -73,6 +73,8 @@ void CMListCtrl::ToggleExpand(int index) {
         return;
     ListRow &record = row(index);
     if (record.expanded) {
+        if (onCollapse)
+            onCollapse(index);
         int end = index + 1;
         while (end < count() && row(end).indent > record.indent)
             ++end;
@@ -173,7 +175,15 @@ bool scopeHasContent(DBG_QUALIFIER *scope) {
 NameValueList::NameValueList(DebugSession &session, bool globals)
     : session(session), globals(globals) {
     list.onDelete = [](void *object) { delete static_cast<OBJINFO *>(object); };
-    list.onExpand = [this](int row, void *object) { expand(row, static_cast<OBJINFO *>(object)); };
+    list.onExpand = [this](int row, void *object) {
+        expanded_.insert(pathOf(row));
+        expand(row, static_cast<OBJINFO *>(object));
+    };
+    // A closed row forgets what was opened under it.
+    list.onCollapse = [this](int row) {
+        const std::string path = pathOf(row);
+        expanded_.erase(expanded_.lower_bound(path), expanded_.lower_bound(path + '\x0b'));
+    };
 }
 
 NameValueList::~NameValueList() { list.DeleteAllItems(); }
@@ -183,6 +193,7 @@ void NameValueList::update(int hint) {
         return;
     if (hint == kHintAll || hint == kHintRestarted || hint == kHintRunning || hint == kHintFrame)
         list.DeleteAllItems();
+    const bool rebuilt = list.count() == 0;
     DBG_ENGINE &engine = session.engine;
     if (hint != kHintRunning && engine.hasProcess() && engine.state != 2 &&
         engine.currentLocation && list.count() == 0) {
@@ -209,9 +220,27 @@ void NameValueList::update(int hint) {
             }
         } catch (const DEBUG_EXCEPTION &) {
         }
+        // A refresh after a step keeps what the user had opened; rows opened again come
+        // before their children, so these are visited too.
+        if (rebuilt && !expanded_.empty())
+            for (int row = 0; row < list.count(); ++row)
+                if (!list.row(row).expanded && list.row(row).children >= 0 &&
+                    expanded_.count(pathOf(row)))
+                    list.ToggleExpand(row);
     }
     if (changed)
         changed(hint);
+}
+
+std::string NameValueList::pathOf(int row) {
+    std::string path = text(row, 0);
+    int indent = list.row(row).indent;
+    for (int above = row - 1; above >= 0 && indent > 0; --above)
+        if (list.row(above).indent < indent) {
+            indent = list.row(above).indent;
+            path = text(above, 0) + '\n' + path;
+        }
+    return path;
 }
 
 void NameValueList::expand(int row, OBJINFO *object) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     // The owner fills an expanding row and releases a deleted row's object.
     std::function<void(int row, void *object)> onExpand;
     std::function<void(void *object)> onDelete;
+    // Told before an expanded row collapses.
+    std::function<void(int row)> onCollapse;
 
 private:
     std::vector<std::unique_ptr<ListRow>> rows_;
@@ -123,6 +126,14 @@ public:
     CMListCtrl list;
     DebugSession &session;
     bool globals;
+
+private:
+    // The names from the top row down to the row, one line each.
+    std::string pathOf(int row);
+
+    // The paths of the rows the user expanded: when the list is rebuilt after a step, the rows
+    // that come back with the same names are expanded again.
+    std::set<std::string> expanded_;
 };
 
 } // namespace kvdbg

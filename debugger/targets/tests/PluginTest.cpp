@@ -317,7 +317,8 @@ TEST_F(BoardTarget, NoDriverNoLibraryAndAWrongBoard) {
     EXPECT_EQ(plugin.target->chip, nullptr);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          name + "Can't open pb8810pci driver.\n\t(driver not started (NT) or not "
-                                "installed).",
+                                "installed).\n\t(the pb8810pci of this machine is simulated: "
+                                "PB8810SIM=1 selects the simulated board).",
                          name + "Error loading access library dll\n\tfile libpb8810load.so not "
                                 "found or corrupt",
                          name + "invalid board number"}));

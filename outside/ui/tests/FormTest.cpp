@@ -109,6 +109,20 @@ TEST(Form, AnswersAreCheckedAndARefusalIsAskedAgain) {
     ui::SetTestResponses(nullptr);
 }
 
+// A text's mnemonic belongs to the edit after it, so that it shows as a mnemonic, not as "&".
+TEST(Form, ATextsMnemonicLeadsToItsEdit) {
+    app();
+    ui::Form form("Go to");
+    form.text(1, "&Address:").edit(2, "", false).button(ui::kIdCancel, "Cancel");
+    whenModal([&](QWidget *dialog) {
+        auto *label = dialog->findChild<QLabel *>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->buddy(), dialog->findChild<QLineEdit *>());
+        buttonOf(dialog, "Cancel")->click();
+    });
+    EXPECT_EQ(ui::RunForm(nullptr, form, {}), ui::kIdCancel);
+}
+
 TEST(Form, TheWidgetsShowTheFormAndGiveTheValuesBack) {
     app();
     std::vector<std::string> boxes;

@@ -157,6 +157,15 @@ TEST(Frame, AChildFrameReportsItsPlacementWhenItCloses) {
     EXPECT_EQ(closedAt.right - closedAt.left, 300);
     EXPECT_EQ(closedAt.showCommand, 1);
     EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+
+    // A frame placed past the area's edges is shown inside it.
+    frame.show();
+    const QSize area = frame.mdiArea()->viewport()->size();
+    auto *far = new ui::ChildFrame(frame.mdiArea(), new TextView(new Doc), 5, "memory", {});
+    far->place({area.width() - 50, area.height() - 40, area.width() + 250, area.height() + 160, 1});
+    far->showInside();
+    EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(far->geometry())) << area.width();
+    EXPECT_EQ(far->width(), 300);
 }
 
 } // namespace

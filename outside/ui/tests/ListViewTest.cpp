@@ -103,6 +103,15 @@ TEST_F(List, TheButtonTogglesAndASecondClickEditsTheCell) {
     EXPECT_THROW(list.setColumnEditable(2, true), std::invalid_argument);
 }
 
+// A name wider than its column is cut with an ellipsis, never at a bare character.
+TEST_F(List, ANameThatDoesNotFitEndsInAnEllipsis) {
+    EXPECT_EQ(list.shownName(1).toStdString(), "name 1");
+    list.setColumnWidth(0, 30);
+    const std::string cut = list.shownName(1).toStdString();
+    EXPECT_NE(cut, "name 1");
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+}
+
 TEST_F(List, TheLastColumnFillsTheClientWidth) {
     const auto rightEdge = [&] { return list.columnWidth(0) + list.columnWidth(1); };
     EXPECT_EQ(rightEdge(), list.viewport()->width());

@@ -18,8 +18,10 @@ inline QApplication &application() {
     static int argc = 1;
     static char name[] = "kvdbg";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own globals may go first at exit, and a widget Qt keeps for itself
+    // (after a modal dialog) would then be deleted after them.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 // Answers the boxes: every question No (so that the program is taken off the target at exit),

@@ -2,7 +2,9 @@
 // kvcc with debug information at -O0 and -O2, loaded on the emulator target and on the
 // simulated board, stopped at a breakpoint in a function, stepped by line, with the call stack,
 // locals, globals, memory and registers holding the program's values; a memory block is saved
-// and a changed one loaded back, and the run to the end gives the result that follows it. With
+// and a changed one loaded back, and the run to the end gives the result that follows it. The
+// windows open from the menus, conditions and skip counts stop where they should, a step into a
+// function shows its parameters, and the end is reported with the result. With
 // KVDBG_SHOTS naming a directory, the main window's pictures are saved there.
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/Variables.h"
@@ -15,20 +17,29 @@
 #include "debugger/kvdbg/app/VariableWindows.h"
 #include "debugger/kvdbg/app/tests/Harness.h"
 #include "debugger/kvdbg/tests/QuietHost.h"
+#include "debugger/kvdbg/ui/BreakpointsDialog.h"
 #include "debugger/kvdbg/ui/DebuggerSettings.h"
+#include "debugger/kvdbg/ui/ProgramDocs.h"
+#include "debugger/kvdbg/ui/Strings.h"
 #include "outside/ui/Dialogs.h"
+#include "testing/Process.h"
 #include "testing/Scratch.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -282,6 +293,199 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     // stands between the reads, and weigh writes the program's memory.
     EXPECT_EQ(chip.getRegister(16), result(kChanged, kTable[0]));
     shot(frame, "finished");
+
+    frame->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
+// What the user reaches with the menus and keys alone: every window from its menu command, the
+// disassembly as kvdump decodes the same words, a save that will not replace the program, a
+// conditional breakpoint on the loop variable and a step into the function it calls (at -O0,
+// where the variables live in memory), a skip count, and the end with the program's result.
+TEST_P(Session, MenusConditionsSkipCountsAndTheResult) {
+    const Program &p = GetParam();
+    Answers answers;
+    CKvDbgApp app;
+    ASSERT_NO_FATAL_FAILURE(start(app));
+    CMainFrame *frame = app.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // Every window from its item in a menu of the menu bar.
+    const int registersKind =
+        app.engine.chip->getMachine() == 18 ? kvdbg::kKindMain2105 : kvdbg::kKindRegisters;
+    const std::pair<int, int> windows[] = {
+        {32775, kvdbg::kKindCallStack},   {32771, kvdbg::kKindDisassembler},
+        {32772, registersKind},           {32820, kvdbg::kKindMemory},
+        {32827, kvdbg::kKindLocals},      {32828, kvdbg::kKindGlobals},
+        {32815, kvdbg::kKindTargetSpecs}, {32835, kvdbg::kKindProtocol}};
+    for (const auto &[id, kind] : windows) {
+        QAction *item = frame->action(id);
+        ASSERT_NE(item, nullptr) << id;
+        bool shown = false;
+        for (QAction *bar : frame->menuBar()->actions())
+            if (bar->isVisible() && bar->menu() && bar->menu()->actions().contains(item))
+                shown = true;
+        EXPECT_TRUE(shown) << id;
+        item->trigger();
+        EXPECT_NE(app.frameOfKind(kind), nullptr) << id;
+    }
+    shot(frame, "windows");
+
+    // The instructions window decodes the program's words as kvdump does.
+    auto *instr = dynamic_cast<kvdbg::CInstrDoc *>(
+        static_cast<ui::View *>(app.frameOfKind(kvdbg::kKindDisassembler)->widget())->document());
+    ASSERT_NE(instr, nullptr);
+    const kvtest::Outcome dump = kvtest::run({std::string(std::getenv("KORVANE")) + "/bin/kvdump",
+                                              "-h", "-e", "-p", "-s", "-a", program});
+    ASSERT_EQ(dump.exit, 0) << dump.err;
+    const auto trimmed = [](const std::string &text) {
+        const size_t first = text.find_first_not_of(" \t");
+        return first == std::string::npos
+                   ? std::string()
+                   : text.substr(first, text.find_last_not_of(" \t\n") - first + 1);
+    };
+    int compared = 0;
+    for (uint32_t n = instr->lineToShow; n < instr->lineToShow + 16; ++n) {
+        const kvdbg::LINEINFO &line = instr->GetLine(n);
+        const std::string text = line.text;
+        if (text.find(kvdbg::LoadString(61229)) != std::string::npos)
+            continue;
+        char head[16];
+        std::snprintf(head, sizeof head, "\n%08x: ", line.extra);
+        const size_t at = dump.out.find(head);
+        ASSERT_NE(at, std::string::npos) << head;
+        const size_t words = at + std::strlen(head);
+        std::string dumped = dump.out.substr(words, dump.out.find('\n', words) - words);
+        // kvdump's word columns take 21 characters; the decoder's marker comes next.
+        EXPECT_EQ(trimmed(text.substr(text.rfind('\t') + 1)), trimmed(dumped.substr(21))) << text;
+        ++compared;
+    }
+    EXPECT_GT(compared, 8);
+
+    // The breakpoints dialog gives the keyboard focus back to the window that had it: the
+    // next key goes there, not nowhere.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(0);
+    frame->runCommand(32774);
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
+    EXPECT_EQ(QApplication::activeWindow(), frame);
+
+    // Ctrl+S offers the program's own name; saving over it asks, and No keeps it whole.
+    EXPECT_EQ(frame->action(32838)->shortcut(), QKeySequence("Ctrl+S"));
+    {
+        const std::string before = kvtest::readBytes(program);
+        CLoadStoreMemblockDialog save(false, app, frame);
+        EXPECT_EQ(save.fileName()->text().toStdString(), program);
+        save.model().setSize(4);
+        save.startTransfer();
+        ASSERT_FALSE(answers.questions.empty());
+        EXPECT_EQ(answers.questions.back(), kvdbg::FormatString(61325, program.c_str()));
+        EXPECT_FALSE(save.model().transferRunning());
+        EXPECT_EQ(kvtest::readBytes(program), before);
+    }
+
+    const std::string source = app.engine.currentSourceFile()->path.get();
+    CSourceDocument *doc = app.sourceDocument(source);
+    ASSERT_NE(doc, nullptr);
+    // The first line with code from the one that holds the text.
+    const auto lineOf = [&](const char *text) {
+        uint32_t line = 0;
+        while (line < doc->lastLine &&
+               std::string(doc->GetLine(line).text).find(text) == std::string::npos)
+            ++line;
+        while (line < doc->lastLine && !doc->lineHasCode(line))
+            ++line;
+        return line;
+    };
+    const uint32_t loop = lineOf("total = total +");
+    ASSERT_LT(loop, doc->lastLine);
+    doc->ToggleBreakpoint(loop);
+    // The breakpoints dialog gives each breakpoint of the line (one per address) the condition or
+    // the skip count; its last row is the empty one.
+    kvdbg::BreakpointsDialog breaks(app.session);
+    const auto everyBreakpoint = [&](auto change) {
+        breaks.fill();
+        ASSERT_GE(breaks.rows.size(), 2u);
+        for (size_t i = 0; i + 1 < breaks.rows.size(); ++i) {
+            breaks.select(int(i));
+            change();
+        }
+    };
+    const auto deleteAll = [&] {
+        breaks.fill();
+        std::vector<int> all;
+        for (size_t i = 0; i + 1 < breaks.rows.size(); ++i)
+            all.push_back(int(i));
+        breaks.deleteRows(all);
+    };
+    kvdbg::NameValueList &globals = rowsOf(app, kvdbg::kKindGlobals);
+    kvdbg::NameValueList &locals = rowsOf(app, kvdbg::kKindLocals);
+    if (!p.optimized) {
+        // The loop stops where its variable is 1, once weigh has been called once.
+        everyBreakpoint([&] { breaks.setCondition("i == 1"); });
+        const int table = row(globals, "table");
+        ASSERT_GE(table, 0);
+        globals.list.ToggleExpand(table);
+        QTest::keyClick(frame, Qt::Key_F5);
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_EQ(app.engine.currentLine(), loop + 1);
+        ASSERT_GE(row(globals, "calls"), 0);
+        EXPECT_EQ(globals.text(row(globals, "calls"), 1), hex(1));
+        // The table opened before the run is still open at the stop.
+        const int tableNow = row(globals, "table");
+        ASSERT_GE(tableNow, 0);
+        EXPECT_TRUE(globals.list.row(tableNow).expanded);
+        EXPECT_EQ(globals.text(tableNow + 2, 1), hex(kTable[1]));
+
+        // A step into weigh stops in its body, where its parameters hold their values.
+        app.session.state.stepMode = 0;
+        QTest::keyClick(frame, Qt::Key_F11);
+        ASSERT_TRUE(waitIdle(app));
+        ASSERT_GE(row(locals, "value"), 0) << app.engine.currentLine();
+        EXPECT_EQ(locals.text(row(locals, "value"), 1), hex(kTable[1]));
+        EXPECT_EQ(locals.text(row(locals, "factor"), 1), hex(3));
+        EXPECT_GT(app.engine.currentLine(), lineOf("weigh(int value, int factor)") + 1);
+        shot(frame, "stepped-into");
+        QTest::keyClick(frame, Qt::Key_F11, Qt::ShiftModifier);
+        ASSERT_TRUE(waitIdle(app));
+        deleteAll();
+
+        // Skip count 1 in weigh: the next call stops, the one after it is passed over.
+        doc->ToggleBreakpoint(lineOf("weighted = value * factor"));
+        everyBreakpoint([&] { breaks.setSkipCount("1"); });
+        QTest::keyClick(frame, Qt::Key_F5);
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_FALSE(app.session.state.finished);
+        ASSERT_GE(row(locals, "value"), 0);
+        EXPECT_EQ(locals.text(row(locals, "value"), 1), hex(kTable[2]));
+    } else {
+        // A condition that cannot be evaluated stops the program and says why.
+        everyBreakpoint([&] { breaks.setCondition("nothing == 1"); });
+        QTest::keyClick(frame, Qt::Key_F5);
+        ASSERT_TRUE(waitIdle(app));
+        EXPECT_FALSE(app.session.state.finished);
+        EXPECT_TRUE(answers.told("\"nothing == 1\""));
+        EXPECT_TRUE(answers.told("can't find variable 'nothing'"));
+        deleteAll();
+    }
+
+    // The run to the end: the status line says that the program finished, with its result.
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    EXPECT_TRUE(app.session.state.finished);
+    const uint32_t expected = result(kTable, kTable[0]);
+    EXPECT_EQ(app.session.finishedText(), kvdbg::FormatString(61326, int(expected), expected));
+    EXPECT_EQ(frame->messageText(), app.session.finishedText());
+    shot(frame, "result");
 
     frame->close();
     app.ExitInstance();
