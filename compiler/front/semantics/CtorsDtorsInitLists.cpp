@@ -477,6 +477,10 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
             generalAggregateInitialization(type, m, arguments, false, true, entry, false, nullptr);
         return;
     }
+    // A braced value of a scalar member is its one element, converted as a parenthesised one.
+    if (Type(arguments) == N_AGGREGATE && grpSCALAR(Btype(type)) &&
+        scalarBracedProcessing(type, arguments) == nullptr)
+        return;
     Node *cell = singleArgumentCell(entry);
     Node *value = cell != nullptr ? Down(cell) : nullptr;
     if (value == nullptr)
@@ -500,11 +504,7 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     }
     if (conv.status == CS_IDENTITY && EQTypes(type, source))
         return;
-    Node *converted = InsertSoftConversion(value, type, false);
-    if (converted != nullptr && Down(cell) != converted) {
-        Up(converted) = nullptr;
-        BindNodes(cell, converted, 0);
-    }
+    InsertInitialiserConversion(cell, value, type, source, conv);
 }
 
 } // namespace
