@@ -248,6 +248,7 @@ void InitConversions() {
     expressionHooks.insertSoftConversion = installedSoftConversion;
     expressionHooks.compareTypes = installedCompareTypes;
     expressionHooks.insertConversion = installedConversion;
+    expressionHooks.conversionForGroup = FindConversionForGroup;
 }
 
 Node *InsertSoftConversion(Node *E, TypeElem *T, bool inPlace) {
