@@ -291,6 +291,13 @@ SmallObject *determine_current_point(SmallObject **function, SmallObject **cls) 
     if (*cls == nullptr && *function != nullptr &&
         (isMemberFunction(*function) || (*function)->kind == ObVarMemb))
         *cls = getMembOwner(*function);
+    // A lambda's body has the access of the function or class the lambda is written in.
+    for (int depth = 0; isClass(*cls) && getLambda(*cls) && depth < DEPTH_LIMIT; ++depth) {
+        SmallObject *outer = detContext(getMembOwner(*cls));
+        const ObModeE kind = outer != nullptr ? getObMode(outer) : ObUndefined;
+        *function = kind == ObFun || isMemberFunction(outer) ? outer : nullptr;
+        *cls = kind == ObClass ? outer : isMemberFunction(outer) ? getMembOwner(outer) : nullptr;
+    }
     if (!isClass(*cls))
         *cls = nullptr;
     return *function != nullptr ? *function : *cls;

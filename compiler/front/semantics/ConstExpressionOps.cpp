@@ -13,6 +13,7 @@
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/Multicore.h"
 #include "compiler/front/semantics/Semantics.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/NodeOps.h"
@@ -248,10 +249,20 @@ general_type CalculateTree::xCalculateTree(Node *node, bool asLvalue, general_ty
     case N_TMPL_PARAM:
         return dependent();
     case N_QUAL_NAME: {
-        auto *member = static_cast<SmallObject *>(Semantic(node));
+        // A static member named with its class is read through the reference to the member,
+        // the last operand (or the node itself when it names the member); a non-static one has
+        // no value here.
+        Node *reference = Semantic(node) != nullptr ? node : nullptr;
+        for (Node *cell = Right(node); reference == nullptr && cell != nullptr; cell = Right(cell))
+            if (Right(cell) == nullptr && Down(cell) != nullptr && Type(Down(cell)) == N_DATA_REF)
+                reference = Down(cell);
+        auto *member =
+            reference != nullptr ? static_cast<SmallObject *>(Semantic(reference)) : nullptr;
         if (member == nullptr || getStorage(member) != 3)
             return none();
-        return none();
+        if (CheckTypeForTemplate(getType(member), true) != 0)
+            return dependent();
+        return name(reference, asLvalue);
     }
     default:
         return operands(node, asLvalue, target);

@@ -251,6 +251,7 @@ void InitConversions() {
     expressionHooks.insertSoftConversion = installedSoftConversion;
     expressionHooks.compareTypes = installedCompareTypes;
     expressionHooks.insertConversion = installedConversion;
+    expressionHooks.conversionForGroup = FindConversionForGroup;
 }
 
 Node *InsertSoftConversion(Node *E, TypeElem *T, bool inPlace) {
@@ -299,6 +300,23 @@ Node *InsertConversionEx(Node *E, TypeElem *T, Conv *c, bool move, bool inPlace)
 
 Node *InsertConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c, bool inPlace) {
     return InsertConversion0(E, T, S, true, c, inPlace);
+}
+
+Node *InsertInitialiserConversion(Node *slot, Node *init, TypeElem *T, TypeElem *S, const Conv &c) {
+    Conv chosen = c;
+    Node *converted = c.function != nullptr && !grpREFERENCE(Btype(T))
+                          ? InsertConversion(init, T, S, &chosen, false)
+                          : InsertSoftConversion(init, T, false);
+    if (converted != nullptr && grpREFERENCE(Btype(T)) && Reserve(converted) != nullptr) {
+        auto *record = static_cast<Conv *>(Reserve(converted));
+        record->function = c.function;
+        record->type = c.type;
+    }
+    if (converted != nullptr && Down(slot) != converted) {
+        Up(converted) = nullptr;
+        BindNodes(slot, converted, 0);
+    }
+    return converted;
 }
 
 Node *InsertConversion0(Node *E, TypeElem *T, TypeElem *S, bool checkBases, Conv *c, bool inPlace) {

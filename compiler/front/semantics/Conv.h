@@ -31,6 +31,12 @@ IRI::Node *InsertConversionEx(IRI::Node *E, IRI::TypeElem *T, IRI::Conv *c, bool
 // Converts E of type S to T, checking base-class access; answers the conversion node.
 IRI::Node *InsertConversion(IRI::Node *E, IRI::TypeElem *T, IRI::TypeElem *S, IRI::Conv *c,
                             bool inPlace);
+// The conversion of an initialiser init of type S to T, as classified in c, put under slot in
+// init's place: a value that a conversion function or a converting constructor makes is resolved
+// into the call and the conversion of its result; a reference keeps the temporary's type and the
+// function that makes the value, so that the value is built and bound. Answers the node.
+IRI::Node *InsertInitialiserConversion(IRI::Node *slot, IRI::Node *init, IRI::TypeElem *T,
+                                       IRI::TypeElem *S, const IRI::Conv &c);
 IRI::Node *InsertConversion0(IRI::Node *E, IRI::TypeElem *T, IRI::TypeElem *S, bool checkBases,
                              IRI::Conv *c, bool inPlace);
 

@@ -511,11 +511,7 @@ void memberEntry(Node *entry, SmallObject *m, SmallObject *f) {
     }
     if (conv.status == CS_IDENTITY && EQTypes(type, source))
         return;
-    Node *converted = InsertSoftConversion(value, type, false);
-    if (converted != nullptr && Down(cell) != converted) {
-        Up(converted) = nullptr;
-        BindNodes(cell, converted, 0);
-    }
+    InsertInitialiserConversion(cell, value, type, source, conv);
 }
 
 } // namespace

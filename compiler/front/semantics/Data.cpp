@@ -223,23 +223,7 @@ bool DataProcess::Check_Init(TypeElem *type, Node *slot, int imageOffset) {
             checkNarrowing(type, init);
         // Identical types need no conversion node.
         if (!(conv.status == CS_IDENTITY && EQTypes(type, source))) {
-            // A value made by a conversion function or a converting constructor is resolved
-            // into the call and the conversion of its result.
-            Conv chosen = conv;
-            Node *converted = conv.function != nullptr && !grpREFERENCE(type)
-                                  ? InsertConversion(init, type, source, &chosen, false)
-                                  : InsertSoftConversion(init, type, false);
-            if (converted != nullptr && grpREFERENCE(type) && Reserve(converted) != nullptr) {
-                // A reference keeps what binding it needs: the temporary's type and the
-                // function that makes the value, so that the value is built and bound.
-                auto *record = static_cast<Conv *>(Reserve(converted));
-                record->function = conv.function;
-                record->type = conv.type;
-            }
-            if (converted != nullptr && Down(slot) != converted) {
-                Up(converted) = nullptr;
-                BindNodes(slot, converted, 0);
-            }
+            InsertInitialiserConversion(slot, init, type, source, conv);
         }
         // A constexpr reference bound to a value gets the temporary the value lives in.
         if (isConstexpr && grpREFERENCE(type) && storage != StorageE(11))

@@ -278,8 +278,10 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
             wasStatic() = 0;
             return result;
         } else {
-            // The object route.
-            if (!IsIn(bits, SP_EXTERN) && getObMode(object) != ObUndefined &&
+            // The object route. A static member declared in a class still being defined needs
+            // no complete type (it may be of the class itself, or of a template over it).
+            const bool staticInOpenClass = inClass && !complete && IsIn(bits, SP_STATIC);
+            if (!IsIn(bits, SP_EXTERN) && !staticInOpenClass && getObMode(object) != ObUndefined &&
                 CheckForwardAndAbstract(type, useDefine, nullptr) != 0) {
                 DestroyTypeSpec(tsp);
                 wasStatic() = 0;

@@ -69,4 +69,10 @@ Node *hookedInsertConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c) {
     return expressionHooks.insertConversion(E, T, S, c);
 }
 
+Conv hookedConversionForGroup(SmallObject *cls, bool (*predicate)(Btype), Node *E) {
+    if (expressionHooks.conversionForGroup == nullptr)
+        notAvailable("implicit conversions");
+    return expressionHooks.conversionForGroup(cls, predicate, E);
+}
+
 } // namespace QOR::FEC

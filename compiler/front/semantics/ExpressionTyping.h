@@ -11,6 +11,7 @@ namespace QOR::IRI {
 struct Conv;
 struct Node;
 struct SmallObject;
+class Btype;
 class TypeElem;
 } // namespace QOR::IRI
 
@@ -59,6 +60,8 @@ struct ExpressionHooks {
     IRI::Conv (*compareTypes)(IRI::TypeElem *, IRI::TypeElem *, IRI::Node *) = nullptr;
     IRI::Node *(*insertConversion)(IRI::Node *, IRI::TypeElem *, IRI::TypeElem *,
                                    IRI::Conv *) = nullptr;
+    IRI::Conv (*conversionForGroup)(IRI::SmallObject *, bool (*)(IRI::Btype),
+                                    IRI::Node *) = nullptr;
 };
 extern ExpressionHooks expressionHooks;
 IRI::TypeElem *hookedTreeType(IRI::Node *expr, bool memberOk);
@@ -71,6 +74,10 @@ IRI::TypeElem *hookedPopUpRValue(IRI::Node **slot, IRI::TypeElem *t, bool keepTr
 // that conversion inserted above E (the node that stands for E afterwards).
 IRI::Conv hookedCompareTypes(IRI::TypeElem *T, IRI::TypeElem *S, IRI::Node *E);
 IRI::Node *hookedInsertConversion(IRI::Node *E, IRI::TypeElem *T, IRI::TypeElem *S, IRI::Conv *c);
+// The one conversion function of cls whose result satisfies the predicate (an ambiguity is
+// reported at E); status none when there is no such function.
+IRI::Conv hookedConversionForGroup(IRI::SmallObject *cls, bool (*predicate)(IRI::Btype),
+                                   IRI::Node *E);
 
 using uneval = int;
 

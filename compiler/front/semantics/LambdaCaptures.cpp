@@ -86,6 +86,14 @@ SmallObject *enclosingFunction(SmallObject *cls) {
 // lies in: the lambda levels are walked outwards as long as each closure lies in the call
 // function of the next, and the entity is looked for among the locals of each call function
 // and then of the function they all lie in.
+// The type of this in the member function f of cls, const and volatile as f is; a plain
+// member function's when f is none.
+TypeElem *thisTypeIn(SmallObject *f, SmallObject *cls) {
+    SmallObject *self = f != nullptr && getMembOwner(f) == cls ? thisOf(f) : nullptr;
+    TypeElem *type = self != nullptr && getObXIdent(self) == NameThis ? getType(self) : nullptr;
+    return type != nullptr ? type : addConst(addPtr(getClassType(cls)));
+}
+
 Crossing crossingInInstance(SmallObject *obj, int level) {
     Crossing c;
     int depth = 0;
@@ -109,7 +117,7 @@ Crossing crossingInInstance(SmallObject *obj, int level) {
         if (cls == nullptr || getObMode(cls) != ObClass)
             return Crossing{};
         c.depth = depth;
-        c.thisType = addConst(addPtr(getClassType(cls)));
+        c.thisType = thisTypeIn(around, cls);
         c.thisSource = thisOf(around);
         return c;
     }
@@ -147,7 +155,7 @@ Crossing findCrossing(SmallObject *obj, int level) {
                 cls = getMembOwner(owner);
             if (cls != nullptr && getObMode(cls) == ObClass) {
                 c.depth = depth;
-                c.thisType = addConst(addPtr(getClassType(cls)));
+                c.thisType = thisTypeIn(kind == ObClass ? CurrentFunction(true) : owner, cls);
             }
             return c;
         }

@@ -363,8 +363,16 @@ void handleStatement(Node *n, bool inTemplate) {
         TypeElem *type = hookedTreeType(condition, false);
         if (condition == nullptr || !TreeProcessed(condition))
             return;
-        if (type != nullptr && classCLASS(skipRefs(type)))
-            notAvailable("switch statements over class objects");
+        // A class object is switched on through its one conversion to an integer type.
+        if (type != nullptr && classCLASS(type)) {
+            Conv conversion =
+                hookedConversionForGroup(OBJ(Btype(skipRefs(type))), classINTEGER, condition);
+            if (conversion.status == CS_CONVERTIBLE) {
+                TypeElem *to = getRetType(Btype(getType(conversion.function)));
+                hookedInsertConversion(condition, to, type, &conversion);
+                type = to;
+            }
+        }
         if (type != nullptr && grpREFERENCE(type) && !grpPTRMEMB(skipRefs(type)))
             type = hookedPopUpRValue(&Down(cell), type, false);
         if (type == nullptr || grpPTRMEMB(type) || !(grpINTEGRAL(type) || classENUM(type))) {

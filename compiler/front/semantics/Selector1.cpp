@@ -15,6 +15,7 @@
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/ScopeDisplay.h"
 #include "compiler/front/semantics/Selectors.h"
+#include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Tree2.h"
 #include "compiler/front/semantics/Types2.h"
@@ -113,7 +114,10 @@ SmallObject *ArrowChainClass(Node *left, TypeElem *type) {
 
 int MemberSelectorNew(bool arrow) {
     Node *left = takeLeftOperand();
-    ContextSentinel sentinel(GetContext(), getBlockContextAnyway());
+    // The left operand is typed, and its members checked for access, in the function or the
+    // class whose code is being read (in a lambda's body, its call function, so that what the
+    // lambda uses is captured).
+    ContextSentinel sentinel(detContext(false), getBlockContextAnyway());
     TypeElem *type = nullptr;
     if (left != nullptr && CurrentLevel() >= 0) {
         try {

@@ -141,7 +141,8 @@ int ComparePA(TypeElem *P, TypeElem *A, bool cvCheck, bool qualConv, bool revers
     if (P == nullptr || A == nullptr)
         return resDIFF_TYPE;
     const unsigned qp = qualsThroughArrays(P), qa = qualsThroughArrays(A);
-    if (cvCheck && qualConv) {
+    const bool qualification = cvCheck && qualConv;
+    if (qualification) {
         const unsigned deduced = reverse ? qa : qp, other = reverse ? qp : qa;
         if (!isBare(P) && !covers(deduced, other))
             return resDIFF_TYPE;
@@ -161,6 +162,15 @@ int ComparePA(TypeElem *P, TypeElem *A, bool cvCheck, bool qualConv, bool revers
     }
     if (qualConv && reverse)
         A = delQuals(A);
+    // What a qualification conversion adds to the parameter's type takes no part in the
+    // comparison: const int (&)[N] is deduced from int[5] (arrays are compared element-wise).
+    if (qualification && !reverse && !isBare(P) && tagOf(P) != TT_ARRAY &&
+        tagOf(P) != TT_ARRAY_PRE) {
+        if ((qp & 1) != 0 && (qa & 1) == 0)
+            P = delConst(P);
+        if ((qp & 2) != 0 && (qa & 2) == 0)
+            P = delVolat(P);
+    }
     const TypeTag tag = tagOf(P);
     switch (tag) {
     case TT_CLASS:

@@ -138,6 +138,16 @@ bool templateParameter(Node *node, const Walk &w, bool &done) {
     return true;
 }
 
+// A member template named in the body of its own instance stands for the member template of the
+// class instance, so that the call is resolved anew over its overloads, not for the instance
+// being made; without a class made from a template around the instance, the instance stays.
+SmallObject *memberTemplateOfClassInstance(SmallObject *s, const Walk &w) {
+    for (SmallObject *o = w.inst; o != nullptr; o = getMembOwner(o))
+        if (o->kind == ObClass && isClassByTemplate(o))
+            return FindMatch(instanceRecordOf(o), s);
+    return w.inst;
+}
+
 void rebind(Node *&node, const Walk &w) {
     SmallObject *s = objectOf(node);
     if (s == nullptr)
@@ -170,6 +180,9 @@ void rebind(Node *&node, const Walk &w) {
     SmallObject *match = FindMatchAll(w.owner, s, false, false);
     if (match == nullptr && w.record != nullptr)
         match = FindMatchEx(w.record, s);
+    if (match != nullptr && match == w.inst && isTemplate(s) &&
+        (s->kind == ObFunMemb || s->kind == ObFunConv))
+        match = IRI::isInTemplate(owner) ? memberTemplateOfClassInstance(s, w) : nullptr;
     if (match == nullptr && (IRI::isInTemplate(owner) || isTemplate(s)))
         match = FindMatchBase(w.owner, s);
     if (match == nullptr || (s->kind == ObFun && match == w.inst)) {

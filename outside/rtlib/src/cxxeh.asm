@@ -36,8 +36,13 @@
 // void, which the compiler names "___void__catch_info", stands here too, weak as the compiler's
 // copies are); a thrown null pointer constant matches every pointer; catch (...)
 // matches everything. An exception that no try block takes, or that a
-// throw list does not list, ends the program through abort, as do `__typeid` of a
-// null object, a failing `dynamic_cast` to a reference and a call of a pure virtual function.
+// throw list does not list, ends the program through abort, as does a call of a pure virtual
+// function. `__typeid` of a null object throws a std::bad_typeid, a failing `dynamic_cast` to a
+// reference a std::bad_cast: an object of one word without a destructor, whose catch
+// information (the compiler's "___class._std.8.8bad_typeid__catch_info" and
+// "___class._std.8.8bad_cast__catch_info", a class without bases) stands here too, weak as the
+// compiler's copies are, so that a unit that declares the class with bases of its own keeps its
+// record.
 // The class information of std::type_info, which every type-information record names in its
 // first word, stands here under both of its names (with and without run-time type records): the
 // class has no virtual functions, so it is one run-time type record with no table after it.
@@ -60,6 +65,8 @@ global __pureCall : label;
 global __class._std.8.8type_info__class_rinfo : word;
 global __class._std.8.8type_info__class_info : word;
 weak ___void__catch_info : word;
+weak ___class._std.8.8bad_cast__catch_info : word;
+weak ___class._std.8.8bad_typeid__catch_info : word;
 
 // The words of the stack of handlers: 64 entries of three words.
 const __kvHandlerWords = 192;
@@ -82,6 +89,8 @@ data ".data"
 	local __kvTypeInfoType : word[15] = (__class._std.8.8type_info__class_rinfo + 0, "std::type_info");
 	local __kvTypeInfoRtti : word[4] = (0, __kvTypeInfoCatch + 0, __kvTypeInfoType + 0, 0);
 	weak ___void__catch_info : word[1] = (1);
+	weak ___class._std.8.8bad_cast__catch_info : word[2] = (32, 0);
+	weak ___class._std.8.8bad_typeid__catch_info : word[2] = (32, 0);
 end ".data";
 
 begin ".text"
@@ -547,7 +556,8 @@ begin ".text"
 	gr7 = ar5 set;
 	return;
 <__kvTypeidNull>
-	call _abort;
+	gr6 = ___class._std.8.8bad_typeid__catch_info set;
+	goto __kvThrowStandard;
 
 // __dynamicCast(object, source catch information, virtual-table pointer, target catch
 // information): the complete object found through the run-time type record, then the target
@@ -599,7 +609,7 @@ begin ".text"
 	if <>0 goto __kvCastDone;
 	gr2 = [__kvCastPointer];
 	gr2;
-	if =0 goto __kvTypeidNull;
+	if =0 goto __kvBadCast;
 	gr7 = false;
 <__kvCastDone>
 	ar5 = gr7 set;
@@ -607,6 +617,26 @@ begin ".text"
 	pop ar3;
 	gr7 = ar5 set;
 	return;
+
+<__kvBadCast>
+	gr6 = ___class._std.8.8bad_cast__catch_info set;
+
+// Throws an object of the standard exception class whose catch information is gr6 from the
+// run-time function's caller, as a throw expression there would.
+<__kvThrowStandard>
+	push gr6;
+	push gr6;
+	gr7 = 1 set;
+	push gr7;
+	push gr7;
+	call __allocateThrownObject;
+	ar7 -= 2;
+	pop gr6;
+	pop gr6;
+	gr7 = false;
+	push gr7;
+	push gr6;
+	call __throwObject;
 
 <__pureCall>
 	call _abort;
