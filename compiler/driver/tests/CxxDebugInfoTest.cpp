@@ -2,9 +2,10 @@
 // members defined and only declared, class templates with static members and an explicit
 // specialisation, virtual functions in namespaces, nested try blocks and handlers, lambdas and
 // moves, calls expanded in place) is built with kvcc -g for the KV2103 and the KV2105 at -O0
-// and -O2. Each build must assemble and link, each KV2103 build must run on kvrun to g++'s
-// result, and llvm-dwarfdump --verify must accept the DWARF of every build. kvdump's decoding
-// of the debug entries of one object is kept as a golden listing.
+// and -O2. Each build must assemble and link and run to g++'s result (the KV2103's on kvrun, the
+// KV2105's on the emulator target through targetcli), and llvm-dwarfdump --verify must accept
+// the DWARF of every build. kvdump's decoding of the debug entries of one object is kept as a
+// golden listing.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -42,6 +43,19 @@ protected:
                       options + " -o" + quoted(dir / "p.abs") + " " + quoted(source) + " >" +
                       quoted(dir / "kvcc.log") + " 2>&1");
     }
+    // The folder's p.abs run on the KV2105 emulator target to its end: the result word (GR0)
+    // in hexadecimal, empty when the run did not get there.
+    std::string resultOnKv2105(const ScratchDir &dir) {
+        // The settings of the run before, which lists the library already, go.
+        std::filesystem::remove_all(dir / "config");
+        status("XDG_CONFIG_HOME=" + quoted(dir / "config") + " " + quoted(KV_TARGETCLI) +
+               " add=" + quoted(kit.path + "/lib/libkv2105sim.so") +
+               " connect=0 load=" + quoted(dir / "p.abs") + " break=__halt run regs disconnect >" +
+               quoted(dir / "run.log") + " 2>&1");
+        const std::string log = readBytes(dir / "run.log");
+        const std::size_t at = log.find("\ngr ");
+        return at == std::string::npos ? std::string() : log.substr(at + 4, 8);
+    }
 };
 
 TEST_P(CxxDebugInfo, BuildsRunsAndVerifies) {
@@ -57,9 +71,10 @@ TEST_P(CxxDebugInfo, BuildsRunsAndVerifies) {
             SCOPED_TRACE(std::string(target) + " " + level);
             ASSERT_EQ(build(dir, std::string(target) + " -g " + level, source), 0)
                 << readBytes(dir / "kvcc.log");
-            // kvrun runs the first generation only.
             if (std::string(target) == "-2103") {
                 EXPECT_EQ(kit.kvrun(dir), 0);
+            } else {
+                EXPECT_EQ(resultOnKv2105(dir), "00000000") << readBytes(dir / "run.log");
             }
             EXPECT_EQ(status("llvm-dwarfdump --verify " + quoted(dir / "p.abs") + " >" +
                              quoted(dir / "verify.log") + " 2>&1"),
