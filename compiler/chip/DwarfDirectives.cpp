@@ -99,6 +99,13 @@ private:
     int depth_;
 };
 
+// The reference to a type's entry; none for type 0, which stands for a type without an entry (an
+// rvalue reference), so that no record names a label that no entry carries.
+void typeLine(Lines &lines, unsigned type) {
+    if (type != 0)
+        lines.line() << "DW_AT_type, ref, type_" << type << ",\n";
+}
+
 // The search of findHighCodeRef and findLowCodeRef: the block chosen among those holding an
 // operation with the comment number, by the highest or lowest number.
 bool findCodeRef(ICI::Function &function, unsigned comment, std::string &label, int &offset,
@@ -453,13 +460,17 @@ void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {
         auto &member = static_cast<ICI::DebugMember &>(entry);
         lines.line() << "member_die_" << n << ", DW_TAG_member,\n";
         lines.line() << "DW_AT_name, string, '" << entry.name << "',\n";
-        lines.line() << "DW_AT_type, ref, type_" << member.type << ",\n";
+        typeLine(lines, member.type);
         if (member.byteSize != 0) {
             lines.line() << "DW_AT_byte_size, uconst, " << member.byteSize * kBytesPerWord << ",\n";
             lines.line() << "DW_AT_bit_size, uconst, " << member.bitSize << ",\n";
             lines.line() << "DW_AT_bit_offset, uconst, " << member.bitOffset << ",\n";
         }
-        if (member.isStatic) {
+        if (member.isStatic && !hasLabel(member.addressName)) {
+            // A member that the unit neither defines nor uses (one only declared in its class)
+            // has no label to locate it by.
+            lines.line() << "DW_AT_external, flag, 1;\n";
+        } else if (member.isStatic) {
             lines.line() << "DW_AT_external, flag, 1,\n";
             lines.line() << "DW_AT_data_member_location, locdesc,{ DW_OP_addr, "
                          << convertIdentifier(member.addressName) << ", 0};\n";
@@ -497,15 +508,16 @@ void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {
         }
         break;
     }
-    case ICI::dkFunctionType:
-        lines.line() << "type_" << n << ", DW_TAG_subroutine_type,\n";
-        lines.line() << "DW_AT_type, ref, type_"
-                     << static_cast<ICI::DebugFunctionType &>(entry).returnType << ";\n";
+    case ICI::dkFunctionType: {
+        const unsigned result = static_cast<ICI::DebugFunctionType &>(entry).returnType;
+        lines.line() << "type_" << n << ", DW_TAG_subroutine_type" << (result != 0 ? ",\n" : ";\n");
+        if (result != 0)
+            lines.line() << "DW_AT_type, ref, type_" << result << ";\n";
         break;
+    }
     case ICI::dkTypedef:
         lines.line() << "die_" << n << ", DW_TAG_typedef,\n";
-        lines.line() << "DW_AT_type, ref, type_" << static_cast<ICI::DebugTypedef &>(entry).baseType
-                     << ",\n";
+        typeLine(lines, static_cast<ICI::DebugTypedef &>(entry).baseType);
         lines.line() << "DW_AT_name, string, '" << entry.name << "';\n";
         break;
     case ICI::dkLabel:
@@ -517,7 +529,7 @@ void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {
     case ICI::dkMemberPtr: {
         auto &pointer = static_cast<ICI::DebugMemberPtr &>(entry);
         lines.line() << "type_" << n << ", DW_TAG_ptr_to_member_type,\n";
-        lines.line() << "DW_AT_type, ref, type_" << pointer.pointedType << ",\n";
+        typeLine(lines, pointer.pointedType);
         lines.line() << "DW_AT_containing_type, ref, type_" << pointer.containingClass << ",\n";
         lines.line() << "DW_AT_byte_size, uconst, " << pointer.size * kBytesPerWord << ",\n";
         lines.line() << "DW_AT_use_location, locdesc, {\n";
@@ -528,6 +540,29 @@ void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {
         break;
     }
     }
+}
+
+bool DwarfWriter::hasLabel(const std::string &name) {
+    if (labelled_.empty()) {
+        const ICI::VarTable &globals = *unit_.globalVarTable();
+        for (int i = 1; i <= globals.numVariables(); ++i) {
+            const ICI::Variable &variable = *globals.getVariable(i);
+            switch (variable.getBind()) {
+            case ICI::vbGlobal:
+            case ICI::vbStatic:
+            case ICI::vbWeak:
+            case ICI::vbCommon:
+                labelled_.insert(variable.getName());
+                break;
+            default:
+                break;
+            }
+        }
+        for (const ICI::ExternalReference &reference : unit_.externalRefs())
+            if (!reference.isLabel)
+                labelled_.insert(reference.name);
+    }
+    return labelled_.count(name) != 0;
 }
 
 void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable, int d) {
@@ -557,7 +592,7 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
         break;
     }
     lines.line() << "DW_AT_name, string, '" << variable.name << "',\n";
-    lines.line() << "DW_AT_type, ref, type_" << variable.type << ",\n";
+    typeLine(lines, variable.type);
     if (kind == ICI::dvkConst) {
         lines.line() << "DW_AT_const_value, string, '" << variable.constValue << "',\n";
     } else if (kind == ICI::dvkLocal || kind == ICI::dvkParameter) {
@@ -685,10 +720,12 @@ void DwarfWriter::lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &b
         function == nullptr ? std::string() : convertIdentifier(ICI::functionLabelText(*function));
     // The range is taken from the laid-out code: from the first label of the earliest block
     // written that holds code of this lexical block (or of one nested in it) to the label of the
-    // block written after the latest one, or the function's end. A block without code of its
-    // own takes the span of the nearest enclosing block that has some, else the function's.
+    // block written after the latest one, or the function's end. A block whose code is all gone
+    // (merged away or optimised out) gets an empty range where the nearest enclosing block with
+    // code starts, else at the function's start: the enclosing block's whole span would overlap
+    // its siblings.
+    const std::string functionStart = functionLabel + "_debug_start";
     std::string low, high;
-    bool atEnd = true;
     const auto orders = function == nullptr ? blockIdxMap().end() : blockIdxMap().find(function);
     if (orders != blockIdxMap().end()) {
         const ICI::ExprTab &table = *function->exprTable();
@@ -696,6 +733,7 @@ void DwarfWriter::lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &b
         const BlockSpans spans(table, graph, orders->second);
         const ICI::DebugEntry *outer = &block;
         Span span = spans.kept(block);
+        const bool ownCode = span.first != 0;
         while (span.first == 0 && outer->parent != nullptr &&
                outer->parent->kind == ICI::dkLexicalBlock) {
             outer = outer->parent;
@@ -712,28 +750,22 @@ void DwarfWriter::lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &b
             // An unlabelled block starts at the latest label written before it.
             for (int p = span.first; p >= 1 && low.empty(); --p)
                 low = labelAt(p);
-            if (span.empty()) {
-                high = low;
-                atEnd = low.empty();
-            }
-            for (int p = span.last + 1; !span.empty() && p <= graph.blocksCount(); ++p) {
+            if (!ownCode || span.empty())
+                high = low.empty() ? functionStart : low;
+            for (int p = span.last + 1; high.empty() && p <= graph.blocksCount(); ++p) {
                 const ICI::Block *next = graph.blockSourceOrder(p);
                 if (next == graph.getStartBlock() || next == graph.getEndBlock())
                     continue;
                 high = labelAt(p);
-                atEnd = high.empty();
                 break;
             }
+        } else {
+            high = functionStart;
         }
     }
-    if (!low.empty())
-        lines.line() << "DW_AT_low_pc, addr, " << low << ",\n";
-    else
-        lines.line() << "DW_AT_low_pc, addr, " << functionLabel << "_debug_start,\n";
-    if (!atEnd)
-        lines.line() << "DW_AT_high_pc, addr, " << high << ";\n";
-    else
-        lines.line() << "DW_AT_high_pc, addr, " << functionLabel << "_debug_end;\n";
+    lines.line() << "DW_AT_low_pc, addr, " << (low.empty() ? functionStart : low) << ",\n";
+    lines.line() << "DW_AT_high_pc, addr, " << (high.empty() ? functionLabel + "_debug_end" : high)
+                 << ";\n";
 }
 
 } // namespace QOR::LCG::KV

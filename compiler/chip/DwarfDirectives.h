@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace QOR::ICI {
@@ -50,6 +51,9 @@ private:
     void entryLines(std::ostream &out, ICI::DebugEntry &entry, int d);
     void variableLines(std::ostream &out, ICI::DebugVariable &variable, int d);
     void lexicalBlockLines(std::ostream &out, ICI::DebugLexicalBlock &block, int d);
+    // Whether the text declares the data label of that name: a global the unit defines, or
+    // one its code refers to.
+    bool hasLabel(const std::string &name);
 
     ICI::CompilationUnit &unit_;
     ICI::GlobalDebugInfo *debugInfo_ = nullptr;
@@ -59,6 +63,8 @@ private:
     int lastColumn_ = -1;
     // Numbers the unspecified-parameter entries of the output.
     unsigned unspecified_ = 0;
+    // The names hasLabel answers for, filled on first use.
+    std::set<std::string> labelled_;
 };
 
 // Walks up from entry: the function of the first function entry, none at a function type.

@@ -285,11 +285,13 @@ ICI::DebugEntry *DebugGenerator::createClassObject(SmallObject *object) {
             previous = addChildElement(e, member, previous);
             member->type = numberOf(tree_.getType(m));
             member->isStatic = tree_.getStorage(m) == IRI::ST_STATIC;
-            if (member->isStatic) {
-                generator_->debugStaticMembers()[m] = true;
-            } else {
+            // A static member is located by its label, which the unit declares only where it
+            // defines or uses the member: declaring it for the debug information alone would
+            // make the link of a member never defined fail.
+            if (member->isStatic)
+                member->addressName = generator_->mangler().mangle(m);
+            else
                 member->offset = int(tree_.getOffset(m)) / charBit;
-            }
         }
     }
     return e;

@@ -154,15 +154,6 @@ void HighCodeGenerator::declareExternal() {
                 ICI::ExternalReference(mangler_.mangle(entry.first), true,
                                        typeHelper_->getMemSpec(tree_.getType(entry.first))));
     }
-    for (std::size_t i = 0; i < debugStatics_.size(); ++i) {
-        SmallObject *object = debugStatics_.at(i).first;
-        if (variables_.contains(object) || functions_.contains(object))
-            continue;
-        IRI::ObModeE kind = tree_.getObMode(object);
-        unit_->addExternRefs(ICI::ExternalReference(
-            mangler_.mangle(object), kind >= IRI::ObFun && kind <= IRI::ObFunConv,
-            typeHelper_->getMemSpec(tree_.getType(object))));
-    }
 }
 
 ICI::VariableBind HighCodeGenerator::determineVarBinding(SmallObject *object) const {

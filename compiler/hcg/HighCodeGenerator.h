@@ -198,7 +198,6 @@ public:
     PragmaHandler &pragmaHandler() { return pragmas_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &variables() { return variables_; }
     CreationOrderMap<IRI::SmallObject *, ICI::Function *> &functions() { return functions_; }
-    CreationOrderMap<IRI::SmallObject *, bool> &debugStaticMembers() { return debugStatics_; }
     // The variable of each static object defined inside a function, shared by every copy of
     // its function's body.
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> &localStatics() { return localStatics_; }
@@ -284,7 +283,6 @@ private:
     std::vector<StubInfo> stubs_;
     std::map<std::pair<IRI::SmallObject *, IRI::SmallObject *>, ICI::Variable *> ptrMembs_;
     IRI::SmallObject *typeInfoClass_ = nullptr;
-    CreationOrderMap<IRI::SmallObject *, bool> debugStatics_;
     CreationOrderMap<IRI::SmallObject *, bool> vectorDtors_;
     CreationOrderMap<IRI::SmallObject *, bool> subobjectDtors_;
     CreationOrderMap<IRI::SmallObject *, ICI::Variable *> valueInitPatterns_;

@@ -141,8 +141,15 @@ bool CFGClean::tryCoalesceBlocks(ICI::Block *current, ICI::Operation *j) {
         cfg->deleteEdge(e);
         cfg->addEdge(current, target == s ? current : target, ICI::edgeNormal);
     }
+    // The successor's labels stay with its code, so that what names them (the lexical blocks of
+    // the debug information) still finds it.
+    std::vector<ICI::Expr> labels(s->getLabels().begin(), s->getLabels().end());
+    for (ICI::Expr label : labels)
+        current->addBlockLabel(label);
     s->setVisited(true);
     cfg->removeBlock(s);
+    for (ICI::Expr label : labels)
+        exprTable->setBlockLabel(label, current);
     return true;
 }
 

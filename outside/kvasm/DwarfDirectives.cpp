@@ -503,13 +503,12 @@ bool Reader::entry(const std::string &header) {
     Die die;
     die.position = position;
     uint32_t tag = 0;
-    if (!word(die.label) || !punct(",") || !number(tag))
-        return false;
+    // An entry that fails to read still takes its place in the tree, so that one bad entry
+    // gives one error rather than one for every header after it.
+    bool read = word(die.label) && punct(",") && number(tag);
     die.tag = static_cast<uint16_t>(tag);
-    while (!atEnd()) {
-        if (!punct(",") || !attribute(die))
-            return false;
-    }
+    while (read && !atEnd())
+        read = punct(",") && attribute(die);
     const size_t index = info_.dies.size();
     if (header == ".debug_die_child") {
         info_.dies[last_].hasChildren = true;
@@ -520,7 +519,7 @@ bool Reader::entry(const std::string &header) {
     }
     info_.dies.push_back(std::move(die));
     last_ = index;
-    return true;
+    return read;
 }
 
 bool Reader::statement(const Tokens &st) {

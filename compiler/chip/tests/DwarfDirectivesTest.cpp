@@ -311,7 +311,28 @@ protected:
         DebugLexicalBlock &scope = child(entry, new (entries()) DebugLexicalBlock(entries()));
         scope.lowPC = scope.highPC = 1;
         scope.blocks.push_back(f->exprTable()->findExpr("L2"));
+        scope_ = &scope;
         usage[2] = 1; // ar1
+    }
+
+    // Records whose entry or label is missing: a static member the unit neither defines nor
+    // uses, a variable and a function type of a type without an entry (type 0, an rvalue
+    // reference), and a lexical block whose code is all gone.
+    void entriesWithoutTargets() {
+        DebugClass &counter = child(*root, new (entries()) DebugClass("counter"));
+        counter.classKind = dctStructure;
+        counter.size = 1;
+        for (const char *name : {"defined", "declared"}) {
+            DebugMember &member = child(counter, new (entries()) DebugMember(name));
+            member.type = root->firstChild->number;
+            member.isStatic = true;
+            member.addressName = std::string("_int._counter.8.8") + name;
+        }
+        global("_int._counter.8.8defined", vbGlobal, 1);
+        child(*function_, new (entries()) DebugVariable("r")).variableKind = dvkLocal;
+        child(*root, new (entries()) DebugFunctionType());
+        DebugLexicalBlock &gone = child(*scope_, new (entries()) DebugLexicalBlock(entries()));
+        gone.blocks.push_back(f->exprTable()->installLabel("L9", nullptr));
     }
 
     // Entries of every other kind the C part of the tree makes, for the assembler to read.
@@ -365,6 +386,7 @@ protected:
     kvtest::ScratchDir scratch{"kvdwarf"};
     Function *f = nullptr;
     DebugFunction *function_ = nullptr;
+    DebugLexicalBlock *scope_ = nullptr;
 };
 
 TEST_F(DebugFunctionUnit, FunctionDirectives) {
@@ -397,12 +419,40 @@ TEST_F(DebugFunctionUnit, FunctionDirectives) {
     EXPECT_NE(text.find("    .debug_pubname 'f', function__f;\n"), std::string::npos) << text;
 }
 
+TEST_F(DebugFunctionUnit, RecordsNameOnlyWhatTheTextHas) {
+    entriesWithoutTargets();
+    const std::string text = written();
+    EXPECT_NE(text.find("DW_AT_name, string, 'defined',\n"
+                        "            DW_AT_type, ref, type_1,\n"
+                        "            DW_AT_external, flag, 1,\n"
+                        "            DW_AT_data_member_location, locdesc,"
+                        "{ DW_OP_addr, _int._counter.8.8defined, 0};\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("DW_AT_name, string, 'declared',\n"
+                        "            DW_AT_type, ref, type_1,\n"
+                        "            DW_AT_external, flag, 1;\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("type_0"), std::string::npos) << text;
+    EXPECT_NE(text.find("DW_AT_name, string, 'r',\n            DW_AT_location"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(", DW_TAG_subroutine_type;\n"), std::string::npos) << text;
+    // The block without code: an empty range where its enclosing block starts.
+    EXPECT_NE(text.find(", DW_TAG_lexical_block,\n"
+                        "                DW_AT_low_pc, addr, L2,\n"
+                        "                DW_AT_high_pc, addr, L2;\n"),
+              std::string::npos)
+        << text;
+}
+
 // The kit's assembler reads the text and llvm-dwarfdump finds the object's DWARF sound.
 TEST_F(DebugFunctionUnit, AssemblesToVerifiedDwarf) {
     const char *kit = std::getenv("KORVANE");
     if (kit == nullptr || !std::filesystem::exists(std::string(kit) + "/bin/kvasm"))
         GTEST_SKIP() << "the kit's kvasm is not built";
     moreEntries();
+    entriesWithoutTargets();
     kvtest::writeBytes(scratch / "t.asm", written());
     kvtest::RunOptions options;
     options.dir = scratch.path();

@@ -105,11 +105,16 @@ TEST_F(Cleanup, SuccessorWithOnePredecessorIsAbsorbed) {
     generator.sub(1, 13, 10, 12, 0, 0);
     ret(s);
     int blocks = graph().blocksCount();
+    Expr absorbed = label(s);
     doBlock(a);
     EXPECT_EQ(ops(a), "ADD -JMPl SUB RTN");
     EXPECT_EQ(succs(a), "end");
     EXPECT_EQ(graph().blocksCount(), blocks - 1);
     EXPECT_TRUE(s->isVisited());
+    // The successor's label names the block that holds its code now, after the block's own.
+    EXPECT_EQ(graph().findBlockByLabel(absorbed), a);
+    EXPECT_EQ(table().getBlockLabel(absorbed), a);
+    EXPECT_EQ(a->getLabels().back(), absorbed);
 }
 
 TEST_F(Cleanup, BlockThatOnlyJumpsGoesAndItsPredecessorsNameTheTarget) {

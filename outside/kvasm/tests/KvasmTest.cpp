@@ -888,6 +888,10 @@ TEST(KvasmDwarf, ErrorsInDirectives) {
         {".debug_root_die cu, 17,\n 2, locdesc, {7, 0, 0};\n",
          "t.asm:2: error: no location operation has the code 7\n"},
         {".debug_root_die cu, 17, 3, text, 'a';\n", "t.asm:1: error: unknown form 'text'\n"},
+        // The entry that fails keeps its place: its sibling and the end of the children follow.
+        {".debug_root_die cu, 17;\n.debug_die_child t, 36,\n 2, locdesc, {3, , 0};\n"
+         ".debug_die u, 36;\n.debug_die_endchild;\n",
+         "t.asm:3: error: a value is expected at ','\n"},
         {".debug_root_die cu, 17, 3, string, 'a;\n",
          "t.asm:1: error: string without its closing quote\n"},
         {".debug_pubname 'x', nothing;\n.debug_root_die cu, 17;\n",

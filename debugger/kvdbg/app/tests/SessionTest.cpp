@@ -4,8 +4,9 @@
 // locals, globals, memory and registers holding the program's values; a memory block is saved
 // and a changed one loaded back, and the run to the end gives the result that follows it. The
 // windows open from the menus, conditions and skip counts stop where they should, a step into a
-// function shows its parameters, and the end is reported with the result. With
-// KVDBG_SHOTS naming a directory, the main window's pictures are saved there.
+// function shows its parameters, and the end is reported with the result. A C++ program with a
+// class template and an exception stops in the template's member with its call stack and locals.
+// With KVDBG_SHOTS naming a directory, the main window's pictures are saved there.
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/Variables.h"
 #include "debugger/kvdbg/app/KvDbgApp.h"
@@ -170,6 +171,34 @@ protected:
         app.frame()->setGeometry(20, 20, 1200, 900);
     }
 
+    // A breakpoint on the first line with code from the one holding the text, and a run to it.
+    static void stopAt(CKvDbgApp &app, const char *text, CSourceDocument *&doc, uint32_t &line) {
+        doc = app.sourceDocument(app.engine.currentSourceFile()->path.get());
+        ASSERT_NE(doc, nullptr);
+        for (line = 0; line < doc->lastLine; ++line)
+            if (std::string(doc->GetLine(line).text).find(text) != std::string::npos)
+                break;
+        while (line < doc->lastLine && !doc->lineHasCode(line))
+            ++line;
+        ASSERT_LT(line, doc->lastLine);
+        doc->ToggleBreakpoint(line);
+        QTest::keyClick(app.frame(), Qt::Key_F5);
+        ASSERT_TRUE(waitIdle(app));
+        ASSERT_TRUE(app.engine.lastEvent) << protocolText(app);
+        EXPECT_EQ(app.engine.currentLine(), line + 1);
+    }
+
+    // Opens the call stack, locals, globals, memory and registers windows.
+    static void openWindows(CKvDbgApp &app, CCallStackDocument *&stack) {
+        for (int command : {32775, 32827, 32828, 32820, 32772})
+            app.frame()->runCommand(command);
+        auto *stackFrame = app.frameOfKind(kvdbg::kKindCallStack);
+        ASSERT_NE(stackFrame, nullptr);
+        stack = dynamic_cast<CCallStackDocument *>(
+            static_cast<ui::View *>(stackFrame->widget())->document());
+        ASSERT_NE(stack, nullptr);
+    }
+
     static std::string protocolText(CKvDbgApp &app) {
         std::string all;
         for (size_t i = 0; i < app.protocolStore->size(); ++i)
@@ -182,6 +211,7 @@ protected:
 };
 
 class BoardSession : public Session {};
+class TemplateSession : public Session {};
 
 TEST_P(Session, BreakStepInspectTransferAndFinish) {
     const Program &p = GetParam();
@@ -194,33 +224,11 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
     // The breakpoint: the first line with code in weigh's body.
-    const std::string source = app.engine.currentSourceFile()->path.get();
-    CSourceDocument *doc = app.sourceDocument(source);
-    ASSERT_NE(doc, nullptr);
+    CSourceDocument *doc = nullptr;
     uint32_t line = 0;
-    for (; line < doc->lastLine; ++line)
-        if (std::string(doc->GetLine(line).text).find("weighted = value * factor") !=
-            std::string::npos)
-            break;
-    while (line < doc->lastLine && !doc->lineHasCode(line))
-        ++line;
-    ASSERT_LT(line, doc->lastLine);
-    doc->ToggleBreakpoint(line);
-    QTest::keyClick(frame, Qt::Key_F5);
-    ASSERT_TRUE(waitIdle(app));
-    ASSERT_TRUE(app.engine.lastEvent) << protocolText(app);
-    EXPECT_EQ(app.engine.currentLine(), line + 1);
-
-    frame->runCommand(32775);
-    frame->runCommand(32827);
-    frame->runCommand(32828);
-    frame->runCommand(32820);
-    frame->runCommand(32772);
-    auto *stackFrame = app.frameOfKind(kvdbg::kKindCallStack);
-    ASSERT_NE(stackFrame, nullptr);
-    auto *stack = dynamic_cast<CCallStackDocument *>(
-        static_cast<ui::View *>(stackFrame->widget())->document());
-    ASSERT_NE(stack, nullptr);
+    ASSERT_NO_FATAL_FAILURE(stopAt(app, "weighted = value * factor", doc, line));
+    CCallStackDocument *stack = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWindows(app, stack));
     kvdbg::NameValueList &locals = rowsOf(app, kvdbg::kKindLocals);
     ASSERT_GE(stack->ring.size(), inlined ? 1u : 2u);
     if (!inlined || std::string(stack->GetLine(0).text).find("weigh(") != std::string::npos) {
@@ -513,6 +521,43 @@ TEST_P(BoardSession, PageClosedByTheReset) {
     SetApp(nullptr);
 }
 
+// A member of a class template that throws once its stack is full: the stop in the member shows
+// it and main on the call stack and its parameter among the locals; without the breakpoint the
+// run goes on through the handlers to the program's result.
+TEST_P(TemplateSession, StopInATemplateMemberThenRunThroughTheHandlers) {
+    Answers answers;
+    CKvDbgApp app;
+    ASSERT_NO_FATAL_FAILURE(start(app));
+    CMainFrame *frame = app.frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    CSourceDocument *doc = nullptr;
+    uint32_t line = 0;
+    ASSERT_NO_FATAL_FAILURE(stopAt(app, "T stored = value * 2;", doc, line));
+    CCallStackDocument *stack = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWindows(app, stack));
+    ASSERT_GE(stack->ring.size(), 2u);
+    EXPECT_NE(std::string(stack->GetLine(0).text).find("push("), std::string::npos)
+        << stack->GetLine(0).text;
+    EXPECT_NE(std::string(stack->GetLine(1).text).find("main("), std::string::npos)
+        << stack->GetLine(1).text;
+    kvdbg::NameValueList &locals = rowsOf(app, kvdbg::kKindLocals);
+    ASSERT_GE(row(locals, "value"), 0);
+    EXPECT_EQ(locals.text(row(locals, "value"), 1), hex(10));
+    shot(frame, "template");
+
+    doc->ToggleBreakpoint(line);
+    QTest::keyClick(frame, Qt::Key_F5);
+    ASSERT_TRUE(waitIdle(app));
+    EXPECT_TRUE(app.session.state.finished) << protocolText(app);
+    // Two pushes find the stack full (4 each) and the second item is 11 * 2.
+    EXPECT_EQ(app.engine.chip->getRegister(16), 30u);
+
+    frame->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, Session,
     ::testing::Values(
@@ -532,6 +577,11 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Programs, BoardSession,
                          ::testing::Values(Program{"board-pages", "libkv2106pb8810.so",
                                                    KV_SESSION_DIR "/c-2105-O0.abs", false, false}),
+                         testName);
+INSTANTIATE_TEST_SUITE_P(Programs, TemplateSession,
+                         ::testing::Values(Program{"emulator-cpp-template-O0", "libkv2105sim.so",
+                                                   KV_SESSION_DIR "/cpp-template-2105-O0.abs", true,
+                                                   false}),
                          testName);
 
 } // namespace
