@@ -1,4 +1,5 @@
-// The selector of the message language and the two language blocks built from the catalogue.
+// The selector of the message language and the two language blocks built from the catalogue, each
+// on its first use.
 
 #include "compiler/base/kernel/FrontEndDiags.h"
 
@@ -19,39 +20,51 @@ constexpr int32_t kRussian = 1;
 
 using Block = std::array<const char *, FrontEndDiags::blockSize>;
 
-struct Blocks {
-    Block english;
-    Block russian;
-    // The 1251 forms of the Russian texts; a deque keeps their addresses fixed.
-    std::deque<std::string> russianTexts;
+// The encoding name that selects each language, also the first entry of its block.
+constexpr const char *kEncodings[] = {"en_US.850", "ru_RU.1251"};
 
-    Blocks() {
-        english.fill("");
-        russian.fill("");
-        english[0] = "en_US.850";
-        russian[0] = "ru_RU.1251";
+struct EnglishBlock {
+    Block texts;
+
+    EnglishBlock() {
+        texts.fill("");
+        texts[0] = kEncodings[kEnglish];
+        for (size_t i = 0; i < messageTextCount; ++i)
+            texts[static_cast<size_t>(messageTexts[i].code) + 1] = messageTexts[i].english;
+    }
+};
+
+// Built only when the Russian texts are asked for: their conversion to 1251 is most of what
+// the blocks cost, and every run of the compiler would pay it at start otherwise.
+struct RussianBlock {
+    Block texts;
+    // The 1251 forms of the Russian texts; a deque keeps their addresses fixed.
+    std::deque<std::string> converted;
+
+    RussianBlock() {
+        texts.fill("");
+        texts[0] = kEncodings[kRussian];
         for (size_t i = 0; i < messageTextCount; ++i) {
             const MessageText &row = messageTexts[i];
-            english[static_cast<size_t>(row.code) + 1] = row.english;
             if (row.russian == nullptr) {
-                russian[static_cast<size_t>(row.code) + 1] = row.english;
+                texts[static_cast<size_t>(row.code) + 1] = row.english;
             } else {
-                russianTexts.push_back(SHL::utf8ToCp1251(row.russian));
-                russian[static_cast<size_t>(row.code) + 1] = russianTexts.back().c_str();
+                converted.push_back(SHL::utf8ToCp1251(row.russian));
+                texts[static_cast<size_t>(row.code) + 1] = converted.back().c_str();
             }
         }
     }
 };
 
-const Blocks &blocks() {
-    static const Blocks built;
-    return built;
-}
-
 } // namespace
 
 const char *const *FrontEndDiags::block(int32_t language) {
-    return language == kRussian ? blocks().russian.data() : blocks().english.data();
+    if (language == kRussian) {
+        static const RussianBlock russian;
+        return russian.texts.data();
+    }
+    static const EnglishBlock english;
+    return english.texts.data();
 }
 
 FrontEndDiags::FrontEndDiags() : format_(block(kEnglish)) {}
@@ -67,7 +80,7 @@ const char *FrontEndDiags::get_format(int32_t code) const {
 
 bool FrontEndDiags::set_encoding(const char *name) {
     for (int32_t language : {kEnglish, kRussian}) {
-        if (name != nullptr && std::strcmp(block(language)[0], name) == 0) {
+        if (name != nullptr && std::strcmp(kEncodings[language], name) == 0) {
             format_ = block(language);
             return true;
         }
