@@ -46,6 +46,15 @@ unsigned qualsThroughArrays(TypeElem *t) {
     return t != nullptr ? getQuals(t) & 3 : 0;
 }
 
+// Whether a type is a bare template parameter, or an array of them: the parameter takes the
+// qualifiers of the argument's elements.
+bool bareThroughArrays(TypeElem *t) {
+    while (t != nullptr && (tagOf(t) == TT_ARRAY || tagOf(t) == TT_ARRAY_PRE) &&
+           (getQuals(t) & 3) == 0)
+        t = inner(t);
+    return t != nullptr && isBare(t);
+}
+
 // Whether a carries every qualifier (const 1, volatile 2) of b.
 bool covers(unsigned a, unsigned b) { return (a & b) == b; }
 
@@ -143,12 +152,12 @@ int ComparePA(TypeElem *P, TypeElem *A, bool cvCheck, bool qualConv, bool revers
     const unsigned qp = qualsThroughArrays(P), qa = qualsThroughArrays(A);
     if (cvCheck && qualConv) {
         const unsigned deduced = reverse ? qa : qp, other = reverse ? qp : qa;
-        if (!isBare(P) && !covers(deduced, other))
+        if (!bareThroughArrays(P) && !covers(deduced, other))
             return resDIFF_TYPE;
         if ((deduced & 1) == 0)
             qualConv = false;
     } else if (cvCheck) {
-        if (isBare(P) ? !covers(qa, qp) : qa != qp)
+        if (bareThroughArrays(P) ? !covers(qa, qp) : qa != qp)
             return resDIFF_TYPE;
     }
     if ((qp & 1) != 0 && (qa & 1) != 0) {
