@@ -7,6 +7,11 @@
 // Trial records keep stack indexes, never addresses, because the stacks move when they grow.
 // A trial of kind 2 ends by feeding its pseudo-token; the lookahead it displaces goes onto a
 // push-back stack that is read before the token source.
+//
+// Each stack slot also keeps how many template argument lists the token layer held open when its
+// symbol was complete, not counting the lists that the tokens read ahead opened. Error recovery
+// resumes at a slot and closes the lists opened after it: the input it discards can never close
+// them.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/parser/Parser.h"
@@ -32,11 +37,13 @@ struct TrialSlot {
     bool settled;        // the trial can no longer be undone
     int32_t depth;       // index of the origin state's slot
     int32_t savedChar;   // yychar when the trial began
+    int32_t savedOpened; // the lists that lookahead opened
     SemanticValue savedValue;
 };
 
 struct PushedToken {
     int16_t token;
+    int32_t opened; // the template argument lists reading it opened
     SemanticValue value;
 };
 
@@ -65,6 +72,38 @@ private:
         --pushedTokens;
         yychar = pushBack[pushedTokens].token;
         yylval = pushBack[pushedTokens].value;
+        lookaheadOpened = pushBack[pushedTokens].opened;
+    }
+    void pushBackLookahead() {
+        if (pushedTokens >= kPushBackSlots)
+            overflow();
+        pushBack[pushedTokens].token = static_cast<int16_t>(yychar);
+        pushBack[pushedTokens].value = yylval;
+        pushBack[pushedTokens].opened = lookaheadOpened;
+        ++pushedTokens;
+        lookaheadOpened = 0;
+    }
+    // Recovery resumes at the top slot: the lists opened since its symbol was complete are
+    // closed, but those of the lookahead, which the parse may still read.
+    void closeListsAbove() {
+        if (hooks.closeLists)
+            hooks.closeLists(lists[top] + (yychar != kNoToken ? lookaheadOpened : 0));
+    }
+    // A lookahead that recovery skips closes the lists it opened.
+    void discardLookahead() {
+        if (hooks.closeLists && lookaheadOpened > 0)
+            hooks.closeLists(openLists() - lookaheadOpened);
+        yychar = kNoToken;
+        lookaheadOpened = 0;
+    }
+    int openLists() const { return hooks.openLists ? hooks.openLists() : 0; }
+    // The lists open once the symbols on the stack are complete: those of the tokens read ahead
+    // are not theirs.
+    int listsOfStack() const {
+        int ahead = yychar != kNoToken ? lookaheadOpened : 0;
+        for (int i = 0; i < pushedTokens; ++i)
+            ahead += pushBack[i].opened;
+        return openLists() - ahead;
     }
     void fetchLookahead();
     int trialAt(int origin, int alternative) const {
@@ -81,10 +120,13 @@ private:
     // The stacks: frame storage first, heap storage after growth.
     int16_t frameStates[kInitialDepth];
     SemanticValue frameValues[kInitialDepth];
+    int32_t frameLists[kInitialDepth];
     std::unique_ptr<int16_t[]> heapStates;
     std::unique_ptr<SemanticValue[]> heapValues;
+    std::unique_ptr<int32_t[]> heapLists;
     int16_t *states = frameStates;
     SemanticValue *values = frameValues;
+    int32_t *lists = frameLists;
     int capacity = kInitialDepth;
     int top = -1;
 
@@ -97,7 +139,8 @@ private:
     int alternative = 0; // k: the alternative of the state tried next
     int pending = -1;    // the trial that is pending in this state
     int rule = 0;
-    int recovering = 0; // tokens still to be shifted before another report
+    int recovering = 0;      // tokens still to be shifted before another report
+    int lookaheadOpened = 0; // the template argument lists reading the lookahead opened
     SemanticValue result{};
 };
 
@@ -119,14 +162,18 @@ void Automaton::grow() {
     const int larger = capacity * 2 < kMaxDepth ? capacity * 2 : kMaxDepth;
     auto newStates = std::make_unique<int16_t[]>(larger);
     auto newValues = std::make_unique<SemanticValue[]>(larger);
+    auto newLists = std::make_unique<int32_t[]>(larger);
     for (int i = 0; i <= top; ++i) {
         newStates[i] = states[i];
         newValues[i] = values[i];
+        newLists[i] = lists[i];
     }
     heapStates = std::move(newStates);
     heapValues = std::move(newValues);
+    heapLists = std::move(newLists);
     states = heapStates.get();
     values = heapValues.get();
+    lists = heapLists.get();
     capacity = larger;
 }
 
@@ -141,10 +188,13 @@ int Automaton::symbolOf(int token) const {
 void Automaton::fetchLookahead() {
     if (yychar != kNoToken)
         return;
-    if (pushedTokens > 0)
+    if (pushedTokens > 0) {
         popPushedToken();
-    else
+    } else {
+        const int before = openLists();
         yychar = hooks.lex();
+        lookaheadOpened = openLists() - before;
+    }
     if (yychar <= 0)
         yychar = 0;
 }
@@ -164,6 +214,7 @@ bool Automaton::undoSearch() {
         state = slot.origin;
         yychar = slot.savedChar;
         yylval = slot.savedValue;
+        lookaheadOpened = slot.savedOpened;
         // The stack was empty when the trial began; a token a pseudo-token trial inside it
         // pushed back was read during the trial, and the token layer gives it again.
         pushedTokens = 0;
@@ -187,6 +238,7 @@ Automaton::Step Automaton::beginTrial() {
         overflow();
     TrialSlot &slot = ring[openTrials];
     slot.savedChar = yychar;
+    slot.savedOpened = lookaheadOpened;
     slot.savedValue = yylval;
     const int answer =
         hooks.notify(static_cast<int16_t>(trial), openTrials, yyTry, yychar != kNoToken);
@@ -228,14 +280,10 @@ Automaton::Step Automaton::reduce() {
             if (!slot.settled)
                 hooks.notify(static_cast<int16_t>(trial), openTrials, yyCommit, 0);
             if (record.kind == TrialToken) {
-                if (yychar != kNoToken) {
-                    if (pushedTokens >= kPushBackSlots)
-                        overflow();
-                    pushBack[pushedTokens].token = static_cast<int16_t>(yychar);
-                    pushBack[pushedTokens].value = yylval;
-                    ++pushedTokens;
-                }
+                if (yychar != kNoToken)
+                    pushBackLookahead();
                 yychar = record.pseudoToken;
+                lookaheadOpened = 0;
                 yylval = result;
                 pending = -1;
                 return Step::Action;
@@ -264,6 +312,7 @@ int Automaton::run() {
             room();
             ++top;
             states[top] = static_cast<int16_t>(state);
+            lists[top] = listsOfStack();
             alternative = 0;
             [[fallthrough]];
         case Step::TrialLookup:
@@ -338,7 +387,7 @@ int Automaton::run() {
             if (recovering == 3) {
                 if (yychar == 0)
                     return 1;
-                yychar = kNoToken;
+                discardLookahead();
             }
             recovering = 3;
             // Pop states until one has an action on the error token.
@@ -349,6 +398,7 @@ int Automaton::run() {
                 if (base != kTableFlag && i >= 0 && i <= t.last && t.yycheck[i] == 1) {
                     const int a = t.yytable[i];
                     if (a < 0 && a != kTableFlag) {
+                        closeListsAbove();
                         rule = -a;
                         step = Step::Reduce;
                         break;
@@ -356,6 +406,7 @@ int Automaton::run() {
                     if (a == t.finalState)
                         return 0;
                     if (a > 0) {
+                        closeListsAbove();
                         room();
                         values[top + 1] = yylval;
                         state = a;

@@ -827,7 +827,7 @@ int ExtendedLexan() {
         case TOK_TRY:
         case TOK_ELLIPSIS:
             return c;
-        case LEX_ENUM:
+        case TOK_ENUM:
             WasClass = 1;
             AfterClass = 5;
             if (Step()->code == LEX_CLASS || Step()->code == LEX_STRUCT) {

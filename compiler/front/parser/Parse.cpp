@@ -6,21 +6,30 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Neighbours.h"
 
 namespace QOR::FEC {
 
+const ParserHooks &grammarHooks() {
+    static const ParserHooks hooks{
+        [] { return yylex(); },
+        [](short trial, int level, int event, int lookahead) {
+            return yynotify(trial, level, static_cast<YYTryEvent>(event), lookahead);
+        },
+        [](int why) { return yyerror(why); }, [] { return WeAreInTemplateHeader; },
+        [](int depth) {
+            while (WeAreInTemplateHeader > depth && WeAreInTemplateHeader > 0)
+                DecTemplateHeaderLevel();
+        }};
+    return hooks;
+}
+
 int yyparse() {
-    static const ParserHooks hooks{[] { return yylex(); },
-                                   [](short trial, int level, int event, int lookahead) {
-                                       return yynotify(trial, level, static_cast<YYTryEvent>(event),
-                                                       lookahead);
-                                   },
-                                   [](int why) { return yyerror(why); }};
     // The replay of a stored template body runs its nested parse through the token layer's
     // answers; only a program that parses with the tables can replay.
     parserQueries.parse = yyparse;
-    return yyparseWith(grammarTables(), hooks);
+    return yyparseWith(grammarTables(), grammarHooks());
 }
 
 } // namespace QOR::FEC

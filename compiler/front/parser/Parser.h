@@ -24,11 +24,18 @@ struct ParserHooks {
     std::function<int()> lex;
     std::function<int(short trial, int level, int event, int lookaheadPresent)> notify;
     std::function<int(int why)> error;
+    // The number of template argument lists and headers the token layer holds open, and the
+    // closing of those beyond a number: error recovery resumes with the lists that the discarded
+    // input opened closed again. A parse without them leaves the lists alone.
+    std::function<int()> openLists;
+    std::function<void(int)> closeLists;
 };
 // Runs the automaton of the tables with the hooks. A call may be made from inside a running
 // one (a stored template body); it has its own stacks and trial records, and the running
 // parse's lookahead and its value are as they were when it returns.
 int yyparseWith(const ParserTables &tables, const ParserHooks &hooks);
+// The hooks over the token layer: yylex, yynotify, yyerror and its open template argument lists.
+const ParserHooks &grammarHooks();
 
 // The lookahead token of the running parse (-2: none, 0: end of input); its value is yylval.
 extern int yychar;

@@ -545,9 +545,10 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
     if (bounds != nullptr)
         return result != nullptr ? AddNode(bounds, result) : bounds;
     // The specialisation of a static data member of a class instance is defined in the unit,
-    // though the template declaration around it keeps no tree.
+    // though the template declaration around it keeps no tree. A member with a constant value
+    // has become a named constant by now.
     if (mode == ObVarMemb && result != nullptr && WeAreInTemplateDeclaration > 0 && !inTemplate &&
-        isClassByTemplate(getVarMembOwner(object))) {
+        isClassByTemplate(getMembOwner(object))) {
         SaveInstantiationTree(result, true, true);
         return nullptr;
     }

@@ -844,6 +844,28 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
         putBack();
         return r.lastQualifier();
     }
+    // The empty identifier a decltype specifier inserted stands for its type: a class or an
+    // enumeration qualifies as its object, and a type still to be worked out in an instance
+    // hands the qualification over as dependent.
+    if (id == nullptr && *Q.flags->insertedType != nullptr) {
+        auto *type = reinterpret_cast<IRI::TypeElem *>(*Q.flags->insertedType);
+        *Q.flags->insertedType = nullptr;
+        InsertedDecltype = nullptr;
+        const IRI::TypeTag tag = IRI::NUM(IRI::Btype(type), true);
+        if (tag == IRI::TT_CLASS || tag == IRI::TT_ENUM) {
+            *Q.flags->insertedEntity = IRI::OBJ(IRI::Btype(type));
+        } else if (tag == IRI::TT_DECLTYPE || tag == IRI::TT_TEMPL_PAR || tag == IRI::TT_QUAL ||
+                   tag == IRI::TT_INST) {
+            consume(); // the "::"
+            createQualTree(type, &dependent);
+            return dependent ? QualStruct()->lastQualifier() : nullptr;
+        } else {
+            MakeError(errorQualifierNonType, nullptr,
+                      IRI::VerbalizeType(type, false, false, false).c_str());
+            peek();
+            return nullptr;
+        }
+    }
     // The first qualifier, before the "::" at the read point.
     SmallObject *owner = nullptr;
     SmallObject *found = nullptr;

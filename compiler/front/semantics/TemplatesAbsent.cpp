@@ -63,8 +63,5 @@ KV_STAND_IN SmallObject *templateIdClassName(Specs &, TypeElem *, Node **, bool,
     notAvailable("class templates");
 }
 KV_STAND_IN SmallObject *instanceClassName(Specs &, SmallObject *, Node **) { return nullptr; }
-KV_STAND_IN Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
-    notAvailable("template instantiation");
-}
 
 } // namespace QOR::FEC

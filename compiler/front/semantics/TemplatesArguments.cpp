@@ -14,6 +14,7 @@
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/OperatorServices.h"
+#include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
@@ -140,13 +141,28 @@ TypeElem *typeArgument(Node *actual, TypeElem *parameterType, bool &dependent) {
             TreeProcessed(actual) ||
             (NType(actual) != nullptr && CheckTypeForTemplate(NType(actual), false) == 0 &&
              !checkTreeForTemplPars(actual, nullptr));
-        if (!settled || TypeDependent(actual) || ValueDependent(actual))
+        // An overloaded set waits for the parameter's type to choose its function.
+        if ((!settled && !isOverloadedSetReady(actual)) || TypeDependent(actual) ||
+            ValueDependent(actual))
             dependent = true;
         return type;
     } catch (const Btype &thrown) {
         dependent = grpINTEGER(thrown);
         return nullptr;
     }
+}
+
+// The function of an overloaded set (a specialisation deduced for a function template) that the
+// parameter's type selects; the set becomes a reference to it, of its type.
+TypeElem *chosenFunction(Node *set, TypeElem *parameterType, bool report) {
+    const FunSetEntry chosen = FindFunctionOfType(parameterType, set, report);
+    if (chosen.function == nullptr) {
+        if (report && !TypeDependent(set))
+            OverloadedSetError(set, parameterType);
+        return nullptr;
+    }
+    return ResolveOverloadedSet(set,
+                                FuncInfo(chosen.function, static_cast<SmallObject *>(chosen.info)));
 }
 
 Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual, TypeElem *source,
@@ -352,6 +368,8 @@ Node *CalculateNonTypeActual(SmallObject *tmpl, int number, SmallObject *param, 
             dependence = 1;
             return actual;
         }
+        if (source == nullptr && isOverloadedSetReady(actual))
+            source = chosenFunction(actual, type, report);
     }
     if (source == nullptr)
         return nullptr;

@@ -139,8 +139,7 @@ void memberTemplate(SmallObject *copy, SmallObject *member, SmallObject *cls, No
     if (TypeElem *type = InstantiateType(getType(copy), cls, actuals, partial, false))
         setType(copy, keepDefaults(type, getType(member)));
     if (Node *exceptions = getExceptions(member))
-        setExceptions(copy,
-                      instantiateExceptions(clone_tree(exceptions, false, false), cls, partial));
+        setExceptions(copy, instantiateExceptions(exceptions, cls, partial));
     own.restoreInst();
 }
 

@@ -8,9 +8,11 @@
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/TemplateStack.h"
+#include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesDeduced.h"
 #include "compiler/front/semantics/TemplatesScans.h"
 #include "compiler/front/semantics/Tree2.h"
+#include "compiler/front/semantics/Types.h"
 #include "compiler/front/semantics/Types2.h"
 
 #include "compiler/base/kernel/FrontEndServices.h"
@@ -46,8 +48,50 @@ unsigned qualsThroughArrays(TypeElem *t) {
     return t != nullptr ? getQuals(t) & 3 : 0;
 }
 
+// Whether a type is a bare template parameter, or an array of them: the parameter takes the
+// qualifiers of the argument's elements.
+bool bareThroughArrays(TypeElem *t) {
+    while (t != nullptr && (tagOf(t) == TT_ARRAY || tagOf(t) == TT_ARRAY_PRE) &&
+           (getQuals(t) & 3) == 0)
+        t = inner(t);
+    return t != nullptr && isBare(t);
+}
+
 // Whether a carries every qualifier (const 1, volatile 2) of b.
 bool covers(unsigned a, unsigned b) { return (a & b) == b; }
+
+// The type an instance of an alias template whose parameters are all types stands for: the
+// alias's type with its parameters bound to the instance's arguments, which may themselves be
+// parameters being deduced. Null for any other type.
+TypeElem *aliasExpansion(TypeElem *P) {
+    if (tagOf(P) != TT_INST)
+        return nullptr;
+    auto *instance = static_cast<InstType *>(skipMemSpec(Btype(P)));
+    SmallObject *alias = instance->object;
+    if (alias == nullptr || getObMode(alias) != ObTypedef || !isTemplate(alias) ||
+        isTemplateParameter(alias))
+        return nullptr;
+    SmallObject *list = templateParameterList(alias);
+    const int n = list != nullptr ? getTemplParsNumPars(list) : -1;
+    if (n != instance->numArgs)
+        return nullptr;
+    for (int i = 1; i <= n; ++i) {
+        SmallObject *param = GetTemplateParameter(alias, i);
+        if (param == nullptr || getObMode(param) != ObTypedef || isTemplate(param) ||
+            getPack(param))
+            return nullptr;
+    }
+    TemplateSentinel bindings(alias, false, false);
+    for (int i = 1; i <= n; ++i)
+        setTypedefType(GetTemplateParameter(alias, i), instance->args[i - 1]);
+    TypeElem *expanded = InstantiateType(getTypedefType(alias), nullptr, nullptr,
+                                         InstTypeMode(instPartial, false, false), false);
+    NullTemplateParameters(alias, false);
+    if (expanded == nullptr)
+        return nullptr;
+    const unsigned quals = getQuals(P) & 3;
+    return quals != 0 ? add_cv_array(expanded, (quals & 1) != 0, (quals & 2) != 0) : expanded;
+}
 
 // A template parameter's (or auto's) value against A.
 int compareWithValue(TypeElem *P, TypeElem *A, bool refSide) {
@@ -108,6 +152,9 @@ int callComparePA(TypeElem *P, TypeElem *A, bool adjust, bool conversion, bool p
                   Node *arg) {
     if (P == nullptr || A == nullptr)
         return resDIFF_TYPE;
+    // A reference that an alias names is adjusted as one written out.
+    if (TypeElem *expanded = aliasExpansion(P))
+        P = expanded;
     if (conversion) {
         if (!classREFERENCE(Btype(A))) {
             P = toPointer(P);
@@ -140,16 +187,19 @@ int ComparePA(TypeElem *P, TypeElem *A, bool cvCheck, bool qualConv, bool revers
               bool refSide, Node *arg) {
     if (P == nullptr || A == nullptr)
         return resDIFF_TYPE;
+    // P is compared as the type an alias instance in it names.
+    if (TypeElem *expanded = aliasExpansion(P))
+        P = expanded;
     const unsigned qp = qualsThroughArrays(P), qa = qualsThroughArrays(A);
     const bool qualification = cvCheck && qualConv;
     if (qualification) {
         const unsigned deduced = reverse ? qa : qp, other = reverse ? qp : qa;
-        if (!isBare(P) && !covers(deduced, other))
+        if (!bareThroughArrays(P) && !covers(deduced, other))
             return resDIFF_TYPE;
         if ((deduced & 1) == 0)
             qualConv = false;
     } else if (cvCheck) {
-        if (isBare(P) ? !covers(qa, qp) : qa != qp)
+        if (bareThroughArrays(P) ? !covers(qa, qp) : qa != qp)
             return resDIFF_TYPE;
     }
     if ((qp & 1) != 0 && (qa & 1) != 0) {

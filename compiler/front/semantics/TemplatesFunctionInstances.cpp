@@ -148,8 +148,7 @@ SmallObject *GenerateFunctionInstance(SmallObject *tmpl, Node *actuals, int *cre
             type = addDsp(type);
         setType(inst, type);
         if (Node *exceptions = getExceptions(tmpl))
-            setExceptions(inst,
-                          InstantiateTree(clone_tree(exceptions, false, false), context, kFull));
+            setExceptions(inst, instantiateExceptions(exceptions, inst, kFull));
         setMembOwner(inst, owner);
         CreateDistortedName(inst);
     }

@@ -347,9 +347,8 @@ void InstantiateMemberFunction(SmallObject *copy, SmallObject *tmpl, SmallObject
     setFriends(copy, friends);
     setMembOwner(copy, cls);
     setForward(copy, 1);
-    if (getExceptions(tmpl) != nullptr)
-        setExceptions(copy, instantiateExceptions(clone_tree(getExceptions(tmpl), false, false),
-                                                  cls, InstTypeMode(instFull, false, false)));
+    if (Node *exceptions = getExceptions(tmpl))
+        setExceptions(copy, instantiateExceptions(exceptions, cls, kFull));
 }
 
 } // namespace QOR::FEC

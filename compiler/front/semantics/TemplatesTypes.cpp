@@ -7,11 +7,13 @@
 //
 // InstantiateFunctionType instantiates the type of a member of a class or function made from a
 // template under its owner's bindings; SimplifyType runs the same walk in the simplifying mode
-// over a type being declared. Every diagnostic here waits for templateErrorChecking;
-// the null result comes either way.
+// over a type being declared; instantiateExceptions carries an exception specification to an
+// instance. Every diagnostic here waits for templateErrorChecking; the null result comes either
+// way.
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/semantics/Packs.h"
+#include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
@@ -282,6 +284,15 @@ TypeElem *InstantiateFunctionType(TypeElem *type, SmallObject *member, InstTypeM
     TypeElem *result = InstantiateType(type, owner, nullptr, mode, flag);
     NullTemplateParametersEx(owner, false);
     return result;
+}
+
+// The instance's own copy of the specification. A noexcept clause that depended on the template's
+// parameters is evaluated once every parameter is bound; until then it waits, as written.
+Node *instantiateExceptions(Node *exceptions, SmallObject *inst, InstTypeMode mode) {
+    Node *spec = InstantiateTree(clone_tree(exceptions, false, false), inst, mode);
+    if (spec != nullptr && Type(spec) == N_NOEXCEPT2 && mode == instFull)
+        processNoexceptSpecification(spec);
+    return spec;
 }
 
 TypeElem *SimplifyType(TypeElem *type) {

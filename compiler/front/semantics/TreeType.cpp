@@ -280,10 +280,11 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
     specs->typeObject = type;
     TypeTag tag = type != nullptr ? NUM(Btype(type), true) : TT_FUND;
     bool templateType = isDependentTypeTag(tag) || tag == TT_INST_ID;
+    // A dependent type standing alone is the decltype type itself, resolved at instantiation.
     if (incomplete != nullptr || templateType) {
         if (value != 0)
             setIncomplete(AddTypeToQual(incomplete, type, false));
-        else
+        else if (incomplete != nullptr)
             MakeError(errorDecltypeNotAllowed, incomplete);
     }
     decQualParsingLevel();

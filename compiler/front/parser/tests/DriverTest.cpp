@@ -167,6 +167,66 @@ TEST_F(Driver, AnActionEndingInYyerrorRecoversWithoutAReport) {
     EXPECT_EQ(reductions, "1 2 3");
 }
 
+// L -> empty (1) | L x (2) | L error (3) | L o x (4): reading o opens an argument list, which
+// the reduction of rule 4 closes.
+HandAutomaton openerAutomaton() {
+    constexpr int O = 260, L = 6;
+    auto t = [](int token) { return tokenSymbol(token); };
+    return HandAutomaton(
+        3, 1, {{0, 0}, {L, 0}, {L, 2}, {L, 2}, {L, 3}},
+        {
+            /* 0 */ {{}, 1, {{L, 1}}, {}},
+            /* 1 */ {{{0, shift(3)}, {1, shift(4)}, {t(X), shift(2)}, {t(O), shift(5)}}, 0, {}, {}},
+            /* 2 */ {{}, 2, {}, {}},
+            /* 3 */ {},
+            /* 4 */ {{}, 3, {}, {}},
+            /* 5 */ {{{t(X), shift(6)}}, 0, {}, {}},
+            /* 6 */ {{}, 4, {}, {}},
+        },
+        {}, 3, act);
+}
+
+TEST_F(Driver, RecoveryClosesTheListsThatThePoppedSymbolsOpened) {
+    constexpr int O = 260;
+    HandAutomaton automaton = openerAutomaton();
+    int open = 0;
+    onReduce = [&open](int rule, SemanticValue &, SemanticValue *) {
+        if (rule == 4)
+            --open;
+        return 0;
+    };
+    struct Case {
+        std::vector<int> tokens;
+        const char *reductions;
+    } cases[] = {
+        {{O, X, X}, "1 4 2"},        // no error: the rule closes its list
+        {{O, Y, X}, "1 3 3 2"},      // o popped: its list closes
+        {{O, O, X}, "1 3 4"},        // the first o popped; the second, read ahead, is parsed on
+        {{X, O, Y, X}, "1 2 3 3 2"}, // o popped after a complete x
+    };
+    for (const Case &c : cases) {
+        open = 0;
+        reductions.clear();
+        Script script{c.tokens};
+        ParserHooks hooks = script.hooks();
+        const std::function<int()> lex = hooks.lex;
+        hooks.lex = [&open, lex] {
+            const int token = lex();
+            if (token == O)
+                ++open;
+            return token;
+        };
+        hooks.openLists = [&open] { return open; };
+        hooks.closeLists = [&open](int depth) {
+            if (open > depth)
+                open = depth;
+        };
+        EXPECT_EQ(yyparseWith(automaton.tables, hooks), 0) << script.joined();
+        EXPECT_EQ(reductions, c.reductions) << script.joined();
+        EXPECT_EQ(open, 0) << script.joined();
+    }
+}
+
 TEST_F(Driver, AKindZeroTrialCompletesByAGotoFromItsOrigin) {
     HandAutomaton automaton = trialAutomaton();
     Script script{{A, A}};

@@ -195,7 +195,9 @@ struct Script {
                     ++reports;
                     log.push_back("error " + std::to_string(why));
                     return 0;
-                }};
+                },
+                {},
+                {}};
     }
 
     std::string joined() const {

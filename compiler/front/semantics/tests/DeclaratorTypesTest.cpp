@@ -596,14 +596,14 @@ TEST_F(DeclaratorTypesTest, DecltypeOfMembersAndAsSpecifier) {
     EXPECT_EQ(s.typeObject, t(TP_INT));
     EXPECT_EQ(InsertedDecltype, t(TP_INT));
     EXPECT_TRUE(globClassOwner);
-    // A dependent decltype as a nested-name specifier where none may stand.
+    // A dependent decltype standing alone is a decltype type, resolved at instantiation.
     Node *dependent = CreateNode(N_PLUS);
     s = specs(SP_DECLTYPE);
     s.decltypeOperand = dependent;
     incQualParsingLevel();
     EXPECT_NO_THROW(treatDecltype(&s, 0, nullptr));
     EXPECT_EQ(NUM(Btype(static_cast<TypeElem *>(s.typeObject)), false), TT_DECLTYPE);
-    EXPECT_NE(messages().find("decltype is not allowed here"), std::string::npos);
+    EXPECT_EQ(messages().find("decltype is not allowed here"), std::string::npos);
     tokenLayerHooks.insertDecltype = nullptr;
 }
 

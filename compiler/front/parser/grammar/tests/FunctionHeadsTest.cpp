@@ -45,13 +45,7 @@ protected:
 
     int parse(const std::string &text) {
         source(text);
-        const ParserHooks hooks{[] { return yylex(); },
-                                [](short trial, int level, int event, int lookahead) {
-                                    return yynotify(trial, level, static_cast<YYTryEvent>(event),
-                                                    lookahead);
-                                },
-                                [](int why) { return yyerror(why); }};
-        return yyparseWith(grammarTables(), hooks);
+        return yyparseWith(grammarTables(), grammarHooks());
     }
 
     // What the head left on the function: "code name value bank", "-" for a missing name. The

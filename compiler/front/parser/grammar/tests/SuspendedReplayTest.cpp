@@ -121,13 +121,7 @@ protected:
         source(text);
         ParserTables tables = grammarTables();
         tables.action = &harnessAction;
-        const ParserHooks hooks{[] { return yylex(); },
-                                [](short trial, int level, int event, int lookahead) {
-                                    return yynotify(trial, level, static_cast<YYTryEvent>(event),
-                                                    lookahead);
-                                },
-                                [](int why) { return yyerror(why); }};
-        return yyparseWith(tables, hooks);
+        return yyparseWith(tables, grammarHooks());
     }
 
     static SmallObject *classNamed(const char *name) {
