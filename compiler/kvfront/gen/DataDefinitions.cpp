@@ -104,7 +104,7 @@ Node *prepareInitializer(Node *node) {
         return EvaluateSizeof(node);
     if (((node->kind >= 40 && node->kind <= 42) || (node->kind >= 70 && node->kind <= 74)) &&
         node->object == nullptr)
-        node->object = SaveString("0");
+        node->object = SaveString(node->kind == 41 ? "" : "0");
     return node;
 }
 

@@ -78,12 +78,14 @@ Node *takeOnlyElement(Node *list) {
 TypeChain typeOf(intptr_t specifiers, Object typeName) {
     if (typeName != nullptr && objKind(typeName) == 11)
         return getType(typeName);
+    // A run installs the service with the layers; only a unit test of this layer reaches this.
     if (ConversionServices.typeOfSpecifiers == nullptr)
         Unavailable("declarator types");
-    return ConversionServices.typeOfSpecifiers(specifiers);
+    return ConversionServices.typeOfSpecifiers(specifiers, typeName);
 }
 
 Node *classConversion(Object cls, Node *arguments) {
+    // A run installs the service with the layers; only a unit test of this layer reaches this.
     if (ConversionServices.constructorCall == nullptr)
         Unavailable("constructor calls");
     const char *name = cls != nullptr && getName(cls) != nullptr ? getName(cls) : "";
