@@ -217,6 +217,8 @@ int defineZeroData() {
     if (!layout(d.type, &size, &alignment))
         return 0;
     if (AutomaticMode(d.storageMode)) {
+        // A file-level initialiser's temporaries are declared and placed with its code in the
+        // initialisation function, so none is defined here at file level.
         if (atFileLevel())
             Unavailable("temporaries of static initialisation");
         return 1;
