@@ -752,7 +752,9 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
     TypeChain bare = BareType(referred);
     if (init && IsClassCode(bare[0]) && ComputeClassLayout != nullptr)
         ComputeClassLayout(chainObject(bare));
-    // A class whose assignment is not a bitwise copy needs its assignment operator called.
+    // A class whose assignment is not a bitwise copy needs its assignment operator called. The
+    // operator overloading calls every class's own one, declared implicitly if need be, before
+    // this: only a bitwise copy gets here.
     if (!init && IsClassCode(bare[0]) && !TrivialAssignment(bare))
         Unavailable("class assignment operators");
     if (intptr_t scale = CopyScaleWord(referred); scale != 0)
