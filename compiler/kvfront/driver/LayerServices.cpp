@@ -37,7 +37,8 @@ namespace kvfront {
 // The tables' messages name types and objects with the expression layer's texts, case labels
 // fold with the constant folder, sizeof is evaluated as the folder meets it, and the conditions the
 // parser builds get their conversion to bool from the typing layer, and calls are typed by the call
-// layer, which also makes the constructor calls of C(arguments), member access is judged by the
+// layer, which also makes the constructor calls of C(arguments) (the declarator layer builds the
+// type of T(argument) for other types), member access is judged by the
 // access layer, the names after . and -> are read by the member-selection layer, the names after
 // "operator" by the operator-function layer, the namespace heads and using forms by the namespace
 // layer, and the class, enumeration and template layers install their services; the exception
@@ -52,6 +53,9 @@ void InitScopeDisplay() {
     SizeofEvaluation = EvaluateSizeof;
     ConvertToTruthValue = MakeCondition;
     CallTyping = CallType;
+    ConversionServices.typeOfSpecifiers = [](intptr_t specifiers, Object typeName) {
+        return TypeOfTypeId(specifiers, reinterpret_cast<intptr_t>(typeName), NewTypeBuffer());
+    };
     ConversionServices.constructorCall = ConstructorCallNode;
     NewTyping = NewType;
     DeleteTyping = DeleteType;

@@ -15,4 +15,13 @@ struct PassMissing : RunAbandoned {};
 
 [[noreturn]] void Unavailable(const char *pass);
 
+// The service that a layer above installs, or the fatal report naming what it does. Every run
+// installs all of them with the layers, so only a unit test of a lower layer, linked without
+// them, finds one missing.
+template <class Service> Service Installed(Service service, const char *what) {
+    if (service == nullptr)
+        Unavailable(what);
+    return service;
+}
+
 } // namespace kvfront

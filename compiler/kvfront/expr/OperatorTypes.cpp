@@ -633,18 +633,22 @@ bool isAutomaticReference(const Node *operand) {
 }
 
 // A reference bound to the class object that a conversion function returned keeps the
-// object's registered temporary, as it keeps that of a call.
+// object's registered temporary, as it keeps that of a call. A static reference keeps the
+// object as a static one whether its destructor does anything or not; a conversion function
+// that returns a reference builds no object to keep.
 void keepConvertedTemporary(Node *node) {
     Node *source = Operand(node, 2);
-    TypeChain registered = RegisteredTemporaryType(source);
-    if (registered == nullptr)
-        return;
-    FreeType(registered);
+    TypeChain registeredType = RegisteredTemporaryType(source);
+    bool registered = registeredType != nullptr;
+    FreeType(registeredType);
     if (isAutomaticReference(Operand(node, 1))) {
-        KeepBoundTemporary(source, node);
+        if (registered)
+            KeepBoundTemporary(source, node);
         return;
     }
     Object kept = StaticClassTemporary(source);
+    if (kept == nullptr && !registered)
+        return;
     if (kept == nullptr)
         Unavailable("class temporaries bound to static references");
     KeepPendingTemporary(kept);
@@ -687,10 +691,10 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     bool throughTemporary = temporary != 0 || rvalue;
     // A class temporary is an object of the statement, which a static reference would outlive:
     // the temporary that a class rvalue builds becomes a static object defined before the
-    // reference.
-    if ((throughTemporary || source->lvalue == 0) && IsClassCode(codeOf(BareType(reference + 1))) &&
+    // reference. A binding through a temporary of its own makes that temporary static itself.
+    if (!throughTemporary && source->lvalue == 0 && IsClassCode(codeOf(BareType(reference + 1))) &&
         !isAutomaticReference(Operand(node, 1))) {
-        Object kept = throughTemporary ? nullptr : StaticClassTemporary(source);
+        Object kept = StaticClassTemporary(source);
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
         KeepPendingTemporary(kept);
@@ -748,7 +752,9 @@ TypeChain assignClassReference(Node *node, bool init, TypeChain left) {
     TypeChain bare = BareType(referred);
     if (init && IsClassCode(bare[0]) && ComputeClassLayout != nullptr)
         ComputeClassLayout(chainObject(bare));
-    // A class whose assignment is not a bitwise copy needs its assignment operator called.
+    // A class whose assignment is not a bitwise copy needs its assignment operator called. The
+    // operator overloading calls every class's own one, declared implicitly if need be, before
+    // this: only a bitwise copy gets here.
     if (!init && IsClassCode(bare[0]) && !TrivialAssignment(bare))
         Unavailable("class assignment operators");
     if (intptr_t scale = CopyScaleWord(referred); scale != 0)

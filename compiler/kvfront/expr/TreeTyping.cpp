@@ -41,23 +41,19 @@ MemberPointerSteps MemberPointerTyping{};
 ExceptionTypingSteps ExceptionTyping{};
 
 const ExceptionTypingSteps &ExceptionSteps() {
-    if (ExceptionTyping.throwType == nullptr)
-        Unavailable("exception handling");
+    Installed(ExceptionTyping.throwType, "exception handling");
     return ExceptionTyping;
 }
 
 const MemberPointerSteps &MemberPointers() {
-    if (MemberPointerTyping.selection == nullptr)
-        Unavailable("pointers to members");
+    Installed(MemberPointerTyping.selection, "pointers to members");
     return MemberPointerTyping;
 }
 TypeChain (*DeleteTyping)(Node *) = nullptr;
 TypeChain (*MemberSelectionTyping)(Node *, TypeChain) = nullptr;
 
 TypeChain MemberSelectionType(Node *node, TypeChain left) {
-    if (MemberSelectionTyping == nullptr)
-        Unavailable("member selection");
-    return MemberSelectionTyping(node, left);
+    return Installed(MemberSelectionTyping, "member selection")(node, left);
 }
 
 void MarkUsed(Object function) {
@@ -521,9 +517,7 @@ TypeChain Tree_Type(Node *node) {
     case 58:
         return CommaListType(node);
     case 59:
-        if (CallTyping == nullptr)
-            Unavailable("function calls");
-        return CallTyping(node);
+        return Installed(CallTyping, "function calls")(node);
     case 60:
         return MemberPointers().selection(node, nullptr, nullptr);
     case 62:
@@ -534,16 +528,12 @@ TypeChain Tree_Type(Node *node) {
         return ConversionNodeType(node, nullptr);
     case 63:
     case 64:
-        if (NewTyping == nullptr)
-            Unavailable("new expressions");
-        return NewTyping(node);
+        return Installed(NewTyping, "new expressions")(node);
     case 65:
     case 66:
     case 67:
     case 68:
-        if (DeleteTyping == nullptr)
-            Unavailable("delete expressions");
-        return DeleteTyping(node);
+        return Installed(DeleteTyping, "delete expressions")(node);
     case 83:
     case 107:
         return objectSlotType(node, kind == 83);

@@ -104,7 +104,7 @@ Node *prepareInitializer(Node *node) {
         return EvaluateSizeof(node);
     if (((node->kind >= 40 && node->kind <= 42) || (node->kind >= 70 && node->kind <= 74)) &&
         node->object == nullptr)
-        node->object = SaveString("0");
+        node->object = SaveString(node->kind == 41 ? "" : "0");
     return node;
 }
 
@@ -217,6 +217,8 @@ int defineZeroData() {
     if (!layout(d.type, &size, &alignment))
         return 0;
     if (AutomaticMode(d.storageMode)) {
+        // A file-level initialiser's temporaries are declared and placed with its code in the
+        // initialisation function, so none is defined here at file level.
         if (atFileLevel())
             Unavailable("temporaries of static initialisation");
         return 1;

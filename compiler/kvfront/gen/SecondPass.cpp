@@ -357,8 +357,9 @@ Node *GenerateItem(Node *node) {
     case 72:
     case 73:
     case 74:
+        // T() of a basic type: zero, which a character constant holds as its first byte.
         if (node->object == nullptr)
-            node->object = SaveString("0");
+            node->object = SaveString(node->kind == 41 ? "" : "0");
         return node;
     case 43:
     case 97:

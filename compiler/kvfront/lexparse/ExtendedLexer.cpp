@@ -86,12 +86,6 @@ void makeCurrent(const TokenSlot &slot) {
     CurrentHash = slot.hash;
 }
 
-template <class Service> Service need(Service service, const char *what) {
-    if (service == nullptr)
-        Unavailable(what);
-    return service;
-}
-
 int32_t consume() {
     int32_t code = CurrentLexToken();
     SaveLexPosition();
@@ -181,15 +175,15 @@ int32_t namespaceHead() {
         NameRecord *name = CurrentTokenName();
         SaveLexPosition();
         if (CurrentLexToken() == Assign) {
-            need(LexServices.defineNamespaceAlias, "namespace aliases")(name);
+            Installed(LexServices.defineNamespaceAlias, "namespace aliases")(name);
             return xlxm::NamespaceAlias;
         }
         if (CurrentLexToken() == LeftBrace) {
-            need(LexServices.openNamespace, "namespaces")(name);
+            Installed(LexServices.openNamespace, "namespaces")(name);
             return xlxm::NamespaceDef;
         }
     } else if (code == LeftBrace) {
-        need(LexServices.openNamespace, "namespaces")(nullptr);
+        Installed(LexServices.openNamespace, "namespaces")(nullptr);
         return xlxm::NamespaceDef;
     }
     Error(117, nullptr, "namespace-definition");
@@ -206,12 +200,13 @@ int32_t templateHead() {
         yylval.value = 0;
         return Template;
     }
-    if (!need(LexServices.templateAllowed, "templates")())
+    if (!Installed(LexServices.templateAllowed, "templates")())
         Error(225, nullptr);
     state.templateArguments = 1;
     state.templateDepth = 0;
     state.context = TemplateParameterContext;
-    yylval.value = reinterpret_cast<intptr_t>(need(LexServices.newTemplateRecord, "templates")());
+    yylval.value =
+        reinterpret_cast<intptr_t>(Installed(LexServices.newTemplateRecord, "templates")());
     return 335;
 }
 
@@ -222,7 +217,7 @@ int32_t templateTypeParameter() {
         SaveLexPosition();
     }
     yylval.value = reinterpret_cast<intptr_t>(
-        need(LexServices.templateTypeParameter, "template parameters")(name));
+        Installed(LexServices.templateTypeParameter, "template parameters")(name));
     return xlxm::TemplateTypeParameter;
 }
 
@@ -247,10 +242,10 @@ int32_t keywordStep(int32_t code, const LexemRow &row, Node *node, const std::st
     case Using:
         state.context = DeclarationContext;
         if (AcceptToken(Namespace)) {
-            need(LexServices.usingDirective, "using-directives")();
+            Installed(LexServices.usingDirective, "using-directives")();
             return xlxm::UsingDirective;
         }
-        return need(LexServices.usingDeclaration, "using-declarations")();
+        return Installed(LexServices.usingDeclaration, "using-declarations")();
     case Extern:
         if (CurrentLexToken() == String)
             return linkage();
@@ -432,7 +427,7 @@ int32_t tilde() {
     }
     NameRecord *name = CurrentTokenName();
     SaveLexPosition();
-    void *qualified = need(LexServices.recordDeclaratorName, "declarator names")(name);
+    void *qualified = Installed(LexServices.recordDeclaratorName, "declarator names")(name);
     ExpectToken(LeftParen);
     AcceptToken(Void);
     ExpectToken(RightParen);
@@ -472,9 +467,9 @@ int32_t globalScope() {
         return deleteExpression(66, 68, true);
     case Operator:
         SaveLexPosition();
-        return need(LexServices.operatorName, "operator names")(true, &yylval);
+        return Installed(LexServices.operatorName, "operator names")(true, &yylval);
     case Identifier:
-        return need(LexServices.classifyName, "identifier classification")(2, &yylval);
+        return Installed(LexServices.classifyName, "identifier classification")(2, &yylval);
     default:
         Error(118, nullptr);
         yylval.value = 0;
@@ -510,7 +505,7 @@ int32_t classKey(int32_t code) {
 int32_t enumKey() {
     SaveLexPosition();
     yylval.value = 0x40000;
-    int32_t token = need(LexServices.enumHead, "enumerations")(&yylval);
+    int32_t token = Installed(LexServices.enumHead, "enumerations")(&yylval);
     if (token == xlxm::EnumSpecifier) {
         yylval.value |= 0x20000000;
         state.context = EnumeratorListContext;
@@ -525,10 +520,10 @@ int32_t identifier() {
         NameRecord *name = CurrentTokenName();
         SaveLexPosition();
         yylval.value =
-            reinterpret_cast<intptr_t>(need(LexServices.enumerator, "enumerations")(name));
+            reinterpret_cast<intptr_t>(Installed(LexServices.enumerator, "enumerations")(name));
         return xlxm::EnumConstId;
     }
-    int32_t token = need(LexServices.classifyName, "identifier classification")(1, &yylval);
+    int32_t token = Installed(LexServices.classifyName, "identifier classification")(1, &yylval);
     state.classKeyPending = 0;
     return token;
 }
@@ -547,9 +542,9 @@ int32_t typenameKeyword() {
     SaveLexPosition();
     if (state.context == TemplateParameterContext)
         return templateTypeParameter();
-    if (!need(LexServices.inTemplateMember, "templates")())
+    if (!Installed(LexServices.inTemplateMember, "templates")())
         Error(383, nullptr);
-    auto classify = need(LexServices.classifyName, "identifier classification");
+    auto classify = Installed(LexServices.classifyName, "identifier classification");
     if (AcceptToken(ColonColon))
         return classifyAfterTypename(classify, 2);
     if (CurrentLexToken() == Identifier) {
@@ -571,7 +566,7 @@ int32_t explicitKeyword() {
     NameRecord *name = CurrentLexToken() == Identifier ? CurrentTokenName() : nullptr;
     ExpectIdentifier();
     yylval.value = reinterpret_cast<intptr_t>(
-        name != nullptr ? need(LexServices.recordDeclaratorName, "declarator names")(name)
+        name != nullptr ? Installed(LexServices.recordDeclaratorName, "declarator names")(name)
                         : nullptr);
     return xlxm::ExplicitConstructorId;
 }
@@ -645,7 +640,7 @@ int32_t punctuation(int32_t code) {
     case Dot:
     case Arrow: {
         SaveLexPosition();
-        bool destructor = need(LexServices.destructorSelector, "member selection")(&yylval);
+        bool destructor = Installed(LexServices.destructorSelector, "member selection")(&yylval);
         if (code == Dot)
             return destructor ? 297 : 298;
         return destructor ? 299 : 300;
@@ -872,7 +867,7 @@ int32_t ExtendedLex() {
         return enumKey();
     case Operator:
         SaveLexPosition();
-        return need(LexServices.operatorName, "operator names")(false, &yylval);
+        return Installed(LexServices.operatorName, "operator names")(false, &yylval);
     case Identifier:
         return identifier();
     case Typename:

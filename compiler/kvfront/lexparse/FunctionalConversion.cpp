@@ -78,20 +78,19 @@ Node *takeOnlyElement(Node *list) {
 TypeChain typeOf(intptr_t specifiers, Object typeName) {
     if (typeName != nullptr && objKind(typeName) == 11)
         return getType(typeName);
-    if (ConversionServices.typeOfSpecifiers == nullptr)
-        Unavailable("declarator types");
-    return ConversionServices.typeOfSpecifiers(specifiers);
+    // A run installs the service with the layers; only a unit test of this layer reaches this.
+    return Installed(ConversionServices.typeOfSpecifiers, "declarator types")(specifiers, typeName);
 }
 
 Node *classConversion(Object cls, Node *arguments) {
-    if (ConversionServices.constructorCall == nullptr)
-        Unavailable("constructor calls");
+    // A run installs the service with the layers; only a unit test of this layer reaches this.
+    auto constructorCall = Installed(ConversionServices.constructorCall, "constructor calls");
     const char *name = cls != nullptr && getName(cls) != nullptr ? getName(cls) : "";
     if (arguments == nullptr && FindDefaultConstructor(cls) == nullptr) {
         Error(202, nullptr, "default", name);
         return nullptr;
     }
-    Node *call = ConversionServices.constructorCall(cls, arguments);
+    Node *call = constructorCall(cls, arguments);
     if (call == nullptr) {
         Error(202, nullptr, "suitable", name);
         FreeTree(arguments, true);

@@ -18,11 +18,12 @@ struct SpecifierPair {
 };
 extern const SpecifierPair EmptyValue;
 
-// The services of later layers that the conversion calls: the type that a specifier word
-// builds, and the call of cls's constructor that takes the argument list (none for no
-// arguments), or none when the class has no such constructor.
+// The services of later layers that the conversion calls: the type that a specifier word builds
+// (with the type name or the enumeration that the word's bits refer to), and the call of cls's
+// constructor that takes the argument list (none for no arguments), or none when the class has no
+// such constructor.
 struct FunctionalConversionServices {
-    TypeChain (*typeOfSpecifiers)(intptr_t specifiers);
+    TypeChain (*typeOfSpecifiers)(intptr_t specifiers, Object typeName);
     Node *(*constructorCall)(Object cls, Node *arguments);
 };
 extern FunctionalConversionServices ConversionServices;

@@ -276,8 +276,9 @@ bool KeepTemporaryForBlock(Object temporary, Node *node) {
         if (n->next != nullptr && n->next->kind == declarationKind)
             n = n->next;
     }
-    // Only the operand of a control statement, a condition that declares the reference, has its
-    // registration without a release after it.
+    // Only the operand of a control statement has its registration without a release after it,
+    // and a reference that a condition declares is bound in a declaration statement of its own:
+    // no binding meets such a registration.
     if (release == nullptr)
         Unavailable("class temporaries bound to references declared in conditions");
     if (Node *pointer = release->next; pointer != nullptr && pointer->kind == declarationKind)

@@ -542,9 +542,7 @@ ConstValue conditional(Node *node) {
 ConstValue sizeofValue(Node *node) {
     if (!mode(FoldSizeof))
         return notConstant();
-    if (SizeofEvaluation == nullptr)
-        Unavailable("sizeof evaluation");
-    Node *value = SizeofEvaluation(node);
+    Node *value = Installed(SizeofEvaluation, "sizeof evaluation")(node);
     if (value == nullptr || value->kind == 81) {
         ConstValue dependent{};
         dependent.kind = DependentConstant;

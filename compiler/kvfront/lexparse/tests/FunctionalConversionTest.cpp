@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         TokenLayerTest::SetUp();
         ConversionServices = FunctionalConversionServices{};
-        ConversionServices.typeOfSpecifiers = [](intptr_t) { return SimpleType(tpInt); };
+        ConversionServices.typeOfSpecifiers = [](intptr_t, Object) { return SimpleType(tpInt); };
         ConversionServices.constructorCall = [](Object, Node *) -> Node * { return nullptr; };
         open("");
     }
