@@ -720,6 +720,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         if (specialisation && templateArguments == nullptr)
             templateArguments = CreateNode(N_LIST);
     }
+    // kvcpp describes one core, so no unit it compiles is multicore.
     if (multicore()) {
         bool root = false;
         if (declaredAsDsp(getObMode(DisplayTop()) == ObNamsp ? DisplayTop() : nullptr,

@@ -11,6 +11,7 @@
 // the null result comes either way.
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Packs.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
@@ -286,6 +287,14 @@ TypeElem *InstantiateFunctionType(TypeElem *type, SmallObject *member, InstTypeM
 
 TypeElem *SimplifyType(TypeElem *type) {
     return InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false), false);
+}
+
+// The parameter list's types are rebuilt with the current bindings by the type instantiation;
+// a list of a template being declared holds no binding to rebuild with.
+void SimplifyTemplate(SmallObject *) {}
+
+Node *instantiateExceptions(Node *, SmallObject *, InstTypeMode) {
+    notAvailable("template instantiation");
 }
 
 } // namespace QOR::FEC
