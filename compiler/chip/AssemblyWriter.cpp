@@ -446,6 +446,7 @@ void AssemblyWriter::UnitWriter::function(Function &f) {
     std::fill(usage_.begin(), usage_.end(), 0);
     epilogues_ = 0;
     if (settings_.usedRegisters) {
+        // The chip's back end always gives the counter; only a writer made without one stops here.
         if (!counter_)
             notAvailable("the count of the registers a function uses");
         counter_(f, usage_);

@@ -116,6 +116,7 @@ Result FunctionGenerator::evaluateTypeid(NodeIterator node) {
         // or 0 for a null object.
         SmallObject *cls = tt().getClassReal(tt().OBJ(type));
         IRI::ClassRepresentation *repr = tt().giveRepr(cls != nullptr ? cls : tt().OBJ(type));
+        // The class layout places the table pointer of every polymorphic class first.
         if (repr == nullptr || repr->vtablePointerOffset < 0)
             notAvailable("typeid of an object whose table pointer the class layout has not placed");
         Expr at = nodePosition(node);

@@ -70,6 +70,7 @@ Result FunctionGenerator::virtualFunctionAddress(SmallObject *function, Reg obje
     if (cls == nullptr)
         cls = owner;
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
+    // The class layout places the table pointer of every polymorphic class before generation.
     if (repr == nullptr || repr->vtablePointerOffset < 0)
         notAvailable(
             "virtual calls through a virtual-table pointer the class layout has not placed");

@@ -488,6 +488,7 @@ Result FunctionGenerator::evaluateDynamicCast(NodeIterator node) {
     TypeHelper::TypeSpec ss = types().getRValueTypeSpec(source, 0);
     Reg object = evaluate(operand, edValue).getRegister();
     IRI::ClassRepresentation *repr = tt().giveRepr(from);
+    // The class layout places the table pointer of every polymorphic class before generation.
     if (repr == nullptr || repr->vtablePointerOffset < 0)
         notAvailable("dynamic_cast of a class whose virtual-table pointer the layout has not "
                      "placed");

@@ -210,6 +210,11 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     case IRI::N_COMP_LITERAL:
         r = evaluateCompoundLiteral(node);
         break;
+    case IRI::N_ARRAY_DIMENSION:
+        // No variable-length array is laid out, but its bound is still computed for its effects.
+        if (IRI::Node *bound = IRI::NDE(IRI::Btype(node.semanticType())))
+            evaluate(NodeIterator(bound), edNothing);
+        return Result();
     default:
         return Result();
     }

@@ -100,6 +100,7 @@ void FunctionGenerator::generateSetFullObject(NodeIterator node, Reg object) {
         SmallObject *baseClass = tt().getClassReal(v->base);
         IRI::ClassRepresentation *baseRepr =
             tt().giveRepr(baseClass != nullptr ? baseClass : v->base);
+        // The class layout places both pointers for every polymorphic virtual base.
         if (path == nullptr || path->vbPtrOffset < 0 || baseRepr == nullptr ||
             baseRepr->completeObjectPointerOffset < 0)
             notAvailable("complete-object pointers the class layout has not placed");
@@ -156,6 +157,8 @@ void FunctionGenerator::generateDeletingEpilogue(NodeIterator position, Reg obje
     SmallObject *cls = ownerClass(tt(), functionObject);
     IRI::ClassRepresentation *repr = cls != nullptr ? tt().giveRepr(cls) : nullptr;
     SmallObject *deallocation = repr != nullptr ? repr->classDelete : nullptr;
+    // The class completion records the deallocation function of every class with a virtual
+    // destructor, and such a destructor always has its flag parameter.
     if (deallocation == nullptr || virtualFlagVariable == nullptr)
         notAvailable("a deallocation function the class completion has not recorded");
     Expr at = nodePosition(position);

@@ -321,6 +321,7 @@ int HighCodeGenerator::addClassInfo(int offset, int virtualBase, int virtualBase
             parameter.elements->emplace_back("0", 10, 0, ICI::ikReference, record, true);
             size += parameter.pointer.size;
         }
+        // The class layout places the pointer of every class that has a table.
         if (repr->vtablePointerOffset < 0)
             notAvailable("virtual-table pointers the class layout has not placed");
         parameter.offsets->push_back(VTableOffset{
@@ -543,6 +544,7 @@ ICI::Variable *HighCodeGenerator::addPtrMemb(SmallObject *cls, SmallObject *memb
             word(std::to_string(bitsOf(tree_.getOffset(member), charBit) + adjust));
         } else if (tree_.getStorage(member) == IRI::ST_VIRTUAL) {
             IRI::ClassRepresentation *repr = tree_.giveRepr(owner != nullptr ? owner : cls);
+            // The class layout places the pointer of every class with a virtual function.
             if (repr == nullptr || repr->vtablePointerOffset < 0)
                 notAvailable("virtual-table pointers the class layout has not placed");
             int pointer =

@@ -1,22 +1,14 @@
-// The failure of a compiler subsystem that this build does not contain.
+// The failure of a step that this build cannot take.
 //
-// Until a subsystem is built, the services others need of it are declared where it will live and
-// defined by stand-ins in one file, `<Subsystem>Absent.cpp`, in its folder. A stand-in answers
-// only what follows from the tree as it stands; anything else calls notAvailable, which throws
-// SubsystemUnavailable naming the step. The pass driver and the compilation run turn the exception
-// into a fatal diagnostic that says the step is not available, so a run that needs the subsystem
-// fails instead of producing an empty or invented result.
-//
-// Stand-ins are weak definitions (KV_STAND_IN): any other definition of the same service takes
-// their place at link time, a unit test's fake as well as the subsystem's own code when it lands
-// (that issue deletes the stand-in file).
+// notAvailable throws SubsystemUnavailable naming the step. The pass driver and the compilation
+// run turn the exception into a fatal diagnostic that says the step is not available, so a run
+// that needs it fails instead of producing an empty or invented result. The unit tests of the
+// lower layers use it too, in the fakes that stand for the layers above them.
 
 #pragma once
 
 #include <stdexcept>
 #include <string>
-
-#define KV_STAND_IN [[gnu::weak]]
 
 namespace QOR {
 

@@ -150,7 +150,8 @@ int AmbiguityBuffer::scan_qualified_name() {
             return 0;
         if (getFeature(featureTypedefQualifiers) && typedefFirst)
             continue;
-        // Members of namespaces and classes need the qualified-name reader.
+        // Members of namespaces and classes need the qualified-name reader. Identifier lists
+        // are read only in C, where :: is no token, so no source gets here.
         notAvailable("the qualified-name reader");
     }
 }

@@ -105,6 +105,10 @@ bool nameUnnamedType(SmallObject *t, TypeElem *type, bool noHash) {
 
 } // namespace
 
+// The initialiser of a suspended property declaration: properties are read only at the
+// permissive C++ level, which no command line selects.
+void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
+
 void InitDeclaration1() {
     HiddenSyncNode = nullptr;
     InitExternSpecs();

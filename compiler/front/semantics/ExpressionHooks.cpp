@@ -15,6 +15,18 @@ using namespace IRI;
 
 ExpressionHooks expressionHooks;
 
+namespace {
+
+// kvcpp installs every hook at its module reset: only the lower layers' own programs, which
+// link no typing, meet an empty one.
+template <class Hook> Hook installed(Hook hook, const char *layer) {
+    if (hook == nullptr)
+        notAvailable(layer);
+    return hook;
+}
+
+} // namespace
+
 bool TreeTypableNode(int32_t tag) {
     switch (tag) {
     case 0:
@@ -32,9 +44,7 @@ bool TreeTypableNode(int32_t tag) {
 }
 
 TypeElem *hookedTreeType(Node *expr, bool memberOk) {
-    if (expressionHooks.treeType == nullptr)
-        notAvailable("expression typing");
-    return expressionHooks.treeType(expr, memberOk);
+    return installed(expressionHooks.treeType, "expression typing")(expr, memberOk);
 }
 
 TypeElem *hookedTreeTypeExEx(Node *expr, bool memberOk) {
@@ -46,27 +56,20 @@ TypeElem *hookedTreeTypeExEx(Node *expr, bool memberOk) {
 }
 
 Node *hookedInsertSoftConversion(Node *expr, TypeElem *type, bool inPlace) {
-    if (expressionHooks.insertSoftConversion == nullptr)
-        notAvailable("conversion insertion");
-    return expressionHooks.insertSoftConversion(expr, type, inPlace);
+    return installed(expressionHooks.insertSoftConversion, "conversion insertion")(expr, type,
+                                                                                   inPlace);
 }
 
 TypeElem *hookedPopUpRValue(Node **slot, TypeElem *t, bool keepTree) {
-    if (expressionHooks.popUpRValue == nullptr)
-        notAvailable("expression typing");
-    return expressionHooks.popUpRValue(slot, t, keepTree);
+    return installed(expressionHooks.popUpRValue, "expression typing")(slot, t, keepTree);
 }
 
 Conv hookedCompareTypes(TypeElem *T, TypeElem *S, Node *E) {
-    if (expressionHooks.compareTypes == nullptr)
-        notAvailable("implicit conversions");
-    return expressionHooks.compareTypes(T, S, E);
+    return installed(expressionHooks.compareTypes, "implicit conversions")(T, S, E);
 }
 
 Node *hookedInsertConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c) {
-    if (expressionHooks.insertConversion == nullptr)
-        notAvailable("conversion insertion");
-    return expressionHooks.insertConversion(E, T, S, c);
+    return installed(expressionHooks.insertConversion, "conversion insertion")(E, T, S, c);
 }
 
 Conv hookedConversionForGroup(SmallObject *cls, bool (*predicate)(Btype), Node *E) {

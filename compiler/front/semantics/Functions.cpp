@@ -720,6 +720,7 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         if (specialisation && templateArguments == nullptr)
             templateArguments = CreateNode(N_LIST);
     }
+    // kvcpp describes one core, so no unit it compiles is multicore.
     if (multicore()) {
         bool root = false;
         if (declaredAsDsp(getObMode(DisplayTop()) == ObNamsp ? DisplayTop() : nullptr,
@@ -973,6 +974,16 @@ private:
     bool saved_;
 };
 
+// Puts the statements of the block, in their order, in front of the body's first statement.
+void prependStatements(Node *body, Node *block) {
+    std::vector<Node *> statements;
+    auto *end = static_cast<Node *>(Semantic(block));
+    for (Node *s = Down(block); s != nullptr && s != end; s = Down(s))
+        statements.push_back(s);
+    for (auto s = statements.rbegin(); s != statements.rend(); ++s)
+        AddNodeFirst(body, *s);
+}
+
 } // namespace
 
 bool add_check_member(SmallObject *member) {
@@ -1032,12 +1043,14 @@ int Function_Manufacture(Node *definition) {
     Node *bodyCell = initializers != nullptr ? Right(initializers) : nullptr;
     Node *body = bodyCell != nullptr ? Down(bodyCell) : nullptr;
     if (body != nullptr) {
-        if (getFeature(147))
-            for (SmallObject *p : parameters(getBlock(f))) {
-                Node *dims = nullptr;
-                if (variablyModifiedType(getFormParType(p), false, false, &dims) && dims != nullptr)
-                    notAvailable("variably modified parameters");
-            }
+        // The bounds of variably modified parameters are computed first, in parameter order.
+        if (getFeature(147)) {
+            Node *dims = nullptr;
+            for (SmallObject *p : parameters(getBlock(f)))
+                variablyModifiedType(getFormParType(p), false, false, &dims);
+            if (dims != nullptr)
+                prependStatements(body, dims);
+        }
         try {
             do_treetype(body);
         } catch (const Btype &) {

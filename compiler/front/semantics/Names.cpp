@@ -527,6 +527,7 @@ int memberFunction(Qualified &q, SmallObject *found, XSYM *name, bool ctorName,
             const std::string text = std::string(name->text) + "::" + name->text;
             MakeError(errorConstructorAsValue, nullptr, text.c_str());
         } else {
+            // No dialect's table switches on constructor names as values.
             notAvailable("constructor references");
         }
         typeNameValue(classBit(q.qualifier), q.qualifier, r.lastQualifier(), false, nullptr);

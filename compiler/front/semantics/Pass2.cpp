@@ -346,6 +346,7 @@ void handleStatement(Node *n, bool inTemplate) {
             State(n) = 2;
         return;
     case N_FOR: {
+        // Only the permissive C++ level switches this on, and no command line selects it.
         if (getFeature(95))
             notAvailable("the scopes of for statements of the Microsoft dialect");
         if (Node *cond = Operand(n, 0);

@@ -82,6 +82,7 @@ void GlobalVirtualSupport() {
 SmallObject *CreateMallocFunction() {
     if (MallocSemWord != nullptr)
         return MallocSemWord;
+    // The type sizes are set at every module reset, before any declaration is read.
     if (size_t_type == nullptr)
         notAvailable("the type sizes");
     SmallObject *last = declareAllocationFunction(NameNew, voidPointer(), size_t_type);

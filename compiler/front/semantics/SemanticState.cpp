@@ -39,7 +39,8 @@ bool memInitProcessing = false;
 int WeAreInTemplateHeader = 0;
 
 // Without the token layer nothing is being parsed; what the classification of names asks of
-// it is not there at all.
+// it is not there at all. The token layer's reset replaces these in every compilation, so only
+// the programs of the lower layers alone meet them.
 ParserQueries withoutTokenLayer() {
     ParserQueries queries{};
     queries.inDecl = [] { return false; };

@@ -90,6 +90,7 @@ Node *ProcessSizeof(Node *e) {
             MakeError(errorSizeofBitfield, operand);
             return constantZero(e);
         }
+        // The code generator computes no size at run time (see below).
         if (isVLADerived(type))
             notAvailable("sizeof of variable-length arrays");
         if (grpARRAY(type) && allowed == 0) {
@@ -124,6 +125,8 @@ Node *ProcessSizeof(Node *e) {
     }
     if (classVOID(type) && !getFeature(82))
         return notAllowed(e, type);
+    // The code generator computes no size at run time: the unit stops here rather than carry
+    // the size -1 into the code.
     if (isVLADerived(type))
         notAvailable("sizeof of variable-length arrays");
     if (classCLASS(type) && CheckForwardAndAbstract(type, useSizeof, operand) != 0)

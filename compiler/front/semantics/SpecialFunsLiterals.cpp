@@ -125,6 +125,7 @@ Node *numericArguments(Lexem *lit, Node *callee, Node *&call) {
         std::string text = spelling(lit);
         return at(CreateStringNode(text.data()), lit);
     }
+    // No dialect's table switches on user-defined literals, which alone reach this.
     if (templated != nullptr)
         notAvailable("the templates");
     MakeErrorLexem(errorNoMatchingLiteral, lit, name);

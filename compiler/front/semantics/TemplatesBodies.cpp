@@ -139,6 +139,7 @@ void BodyLexemSentinel::DelayInstantiation(SmallObject *templ, SmallObject *inst
 void BodyLexemSentinel::Parse() {
     if (Original == nullptr || instance == nullptr)
         return;
+    // The parser installs itself at every compilation; only the lower layers' programs lack it.
     if (parserQueries.parse == nullptr)
         notAvailable("the replay of template bodies without the parser");
     SmallObject *owner = getMembOwner(Original);

@@ -13,6 +13,7 @@
 #include "compiler/front/semantics/TemplatesScans.h"
 
 #include "compiler/front/semantics/Conv.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -639,6 +640,12 @@ bool checkTreeForExceptionsThrown(Node *node) {
 
 bool isNonThrowingFunction(SmallObject *f) {
     return f != nullptr && nonThrowingSpec(getExceptions(f));
+}
+
+// The template a class instance was made from, read from the class's instance record.
+SmallObject *templateOfClass(SmallObject *cls) {
+    SmallObject *info = cls != nullptr && cls->kind == ObClass ? getClassTmplInfo(cls) : nullptr;
+    return info != nullptr && info->kind == ObTemplInst ? getTemplInstOrigin(info) : nullptr;
 }
 
 } // namespace QOR::FEC

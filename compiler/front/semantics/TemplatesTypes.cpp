@@ -12,6 +12,7 @@
 // way.
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/Packs.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Templates.h"
@@ -298,5 +299,9 @@ Node *instantiateExceptions(Node *exceptions, SmallObject *inst, InstTypeMode mo
 TypeElem *SimplifyType(TypeElem *type) {
     return InstantiateType(type, nullptr, nullptr, InstTypeMode(instSimplify, false, false), false);
 }
+
+// The parameter list's types are rebuilt with the current bindings by the type instantiation;
+// a list of a template being declared holds no binding to rebuild with.
+void SimplifyTemplate(SmallObject *) {}
 
 } // namespace QOR::FEC

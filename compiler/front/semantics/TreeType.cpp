@@ -272,6 +272,7 @@ void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
         type = getFundamentalType(TP_INT);
     InsertedDecltype = type;
     uint64_t value = pending & SP_DTOR;
+    // The pass driver installs the token layer's hooks before any source is read.
     if (tokenLayerHooks.insertDecltype == nullptr)
         notAvailable("the token layer");
     tokenLayerHooks.insertDecltype(value);

@@ -185,4 +185,9 @@ IRI::Node *selectLiteralOperator(Lexem *literal, IRI::Node *cooked) {
 }
 int SpecialFunctionId(IRI::SmallObject *, bool) { notAvailable("operator functions"); }
 
+// No class of the scripted scopes is made from a template, and no suspended property
+// initialiser is met.
+IRI::SmallObject *templateOfClass(IRI::SmallObject *) { return nullptr; }
+void CurrentObject1(IRI::SmallObject *) { notAvailable("the declaration analysis"); }
+
 } // namespace QOR::FEC

@@ -2,6 +2,7 @@
 // named inside its own deduced initialiser, and uses of enclosing variables inside a lambda
 // body, on hand-built trees. The lambda's captures come from a scripted capture service.
 
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypes.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ExpressionTypingImpl.h"
@@ -27,6 +28,11 @@ IRI::SmallObject *addCapture(IRI::SmallObject *var, IRI::Node *, int, bool, int,
     testing::captureRequests.push_back(var);
     auto it = testing::captureMembers.find(var);
     return it != testing::captureMembers.end() ? it->second : nullptr;
+}
+
+// No scripted name is typed in an unevaluated operand of a lambda.
+IRI::TypeElem *addCaptureUneval(IRI::SmallObject *, IRI::Node *, int, int) {
+    notAvailable("lambda captures");
 }
 
 namespace testing {

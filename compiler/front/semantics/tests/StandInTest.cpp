@@ -1,6 +1,6 @@
-// Tests that show what the type foundations answer while the templates, the constant
-// evaluator and the class layout are not built: what the tree shows is answered, everything
-// else fails as not available.
+// Tests that show what the type foundations answer over the fakes of the templates, the
+// constant evaluator and the class layout: what the tree shows is answered, everything else
+// fails as not available.
 
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ClassLayout.h"

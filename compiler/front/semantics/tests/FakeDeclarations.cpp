@@ -1,5 +1,6 @@
-// Stand-ins for the declarations and classes, not built yet: declaration actions and special
-// members. Everything fails as not available.
+// Fakes, for the tests that link the layers below the overloading library alone, of the
+// declaration actions and special members that library defines. Everything fails as not
+// available.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/ClassLayout.h"
@@ -25,53 +26,42 @@ namespace QOR::FEC {
 
 using namespace IRI;
 
-// Declarations.
-
-KV_STAND_IN void CurrentObject1(SmallObject *) { notAvailable("the declaration analysis"); }
-
-// The captures of lambdas are the overloading library's (LambdaCaptures.cpp), whose definitions
-// take the place of these in every program that links it; the lower layers' own tests type no
-// lambda body.
-KV_STAND_IN TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) {
-    notAvailable("lambda captures");
-}
-KV_STAND_IN SmallObject *addCapture(SmallObject *, Node *, int, bool, int, int) {
+// The captures of lambdas are the overloading library's (LambdaCaptures.cpp); the lower layers'
+// own tests type no lambda body.
+TypeElem *addCaptureUneval(SmallObject *, Node *, int, int) { notAvailable("lambda captures"); }
+SmallObject *addCapture(SmallObject *, Node *, int, bool, int, int) {
     notAvailable("lambda captures");
 }
 
 // Special members.
 
-// The initialiser engine is in the overloading library (Data.cpp), whose definition takes the
-// place of this one in every program that links it; programs of the lower layers alone have no
-// engine.
-KV_STAND_IN void Data_Manufacture(Node *, Node *, Node *) {
-    notAvailable("the initialiser engine");
-}
+// The initialiser engine is in the overloading library (Data.cpp); the tests of the lower layers
+// alone have no engine.
+void Data_Manufacture(Node *, Node *, Node *) { notAvailable("the initialiser engine"); }
 
-// The pure specifier and the deduction of auto types are in the same library as the engine, and
-// take the place of these in the same way.
-KV_STAND_IN void FunctionInitialization(SmallObject *, Node *init, uint64_t) {
+// The pure specifier and the deduction of auto types are in the same library as the engine.
+void FunctionInitialization(SmallObject *, Node *init, uint64_t) {
     if (init != nullptr)
         notAvailable("pure specifiers");
 }
-KV_STAND_IN TypeElem *objectAutoDeduction(SmallObject *, Node *) {
+TypeElem *objectAutoDeduction(SmallObject *, Node *) {
     notAvailable("the deduction of auto types");
 }
 
 // The constructor initialiser lists are the overloading library's too (CtorsDtorsInitLists.cpp):
 // programs of the lower layers alone build no list and have none to type.
-KV_STAND_IN Node *MakeCtorInitList(Node *initializers) {
+Node *MakeCtorInitList(Node *initializers) {
     if (initializers != nullptr)
         notAvailable("constructor initialiser lists");
     return nullptr;
 }
-KV_STAND_IN void ProcessCtorInitializers(Node *list, SmallObject *) {
+void ProcessCtorInitializers(Node *list, SmallObject *) {
     if (list != nullptr)
         notAvailable("constructor initialiser lists");
 }
 
 // The constant evaluation of aggregates is the initialiser engine's too (Data.cpp).
-KV_STAND_IN int calculateAggregate(TypeElem *, Node *, general_type *, CalculateTree *) {
+int calculateAggregate(TypeElem *, Node *, general_type *, CalculateTree *) {
     notAvailable("the initialiser engine");
 }
 

@@ -1,5 +1,5 @@
-// Stand-ins, for programs of the lower layers alone, of the typing of returns and the constant
-// evaluator.
+// Fakes, for the tests that link the lower layers alone, of the typing of returns and the
+// constant evaluator.
 
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CheckTypes.h"
@@ -27,10 +27,9 @@ namespace QOR::FEC {
 using namespace IRI;
 
 // The typing of return statements and the choice of copy constructors are in the overloading
-// library (CallReturn.cpp), whose definitions take the place of these in every program that links
-// it; programs of the lower layers alone have neither. A return without value from a function
-// returning void has nothing to type.
-KV_STAND_IN void ProcessReturnNode(Node *ret) {
+// library (CallReturn.cpp); the tests of the lower layers alone have neither. A return without
+// value from a function returning void has nothing to type.
+void ProcessReturnNode(Node *ret) {
     SmallObject *f = GetContext();
     TypeElem *type = f != nullptr ? getType(f) : nullptr;
     if (Right(ret) != nullptr && Down(Right(ret)) != nullptr)
@@ -38,23 +37,21 @@ KV_STAND_IN void ProcessReturnNode(Node *ret) {
     if (type == nullptr || !classVOID(getRetType(type)))
         notAvailable("the typing of return statements");
 }
-KV_STAND_IN SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *,
-                                                    bool) {
+SmallObject *check_copy_ctor_invocation(SmallObject *, TypeElem *, Node *, Node *, bool) {
     notAvailable("copy constructor checks");
 }
 
 // Constant evaluation.
 
-// The evaluator itself is in the semantics library (ConstExpression*.cpp), whose definitions take
-// the place of these in every program that links it; the type foundations call it from below,
-// and programs of the lower layers alone have no evaluator.
-KV_STAND_IN general_type iCalculateTree(Node *, bool, bool, general_type *, SmallObject *, bool) {
+// The evaluator itself is in the semantics library (ConstExpression*.cpp); the type foundations
+// call it from below, and the tests of the lower layers alone have no evaluator.
+general_type iCalculateTree(Node *, bool, bool, general_type *, SmallObject *, bool) {
     notAvailable("constant evaluation");
 }
-KV_STAND_IN int integralConstExpression(Node *, int64_t *, bool, TypeElem *) {
+int integralConstExpression(Node *, int64_t *, bool, TypeElem *) {
     notAvailable("constant evaluation");
 }
-KV_STAND_IN bool EQGeneralTypeValues(const general_type &, const general_type &) {
+bool EQGeneralTypeValues(const general_type &, const general_type &) {
     notAvailable("constant evaluation");
 }
 
