@@ -48,6 +48,7 @@ void Loader::load(TTT *tree) {
     readTemps();
     checkNodeLinks();
     resolveNodes();
+    checkBlockEnds();
     resolveBlocks();
     resolveObjects();
     resolvePacks();
@@ -725,6 +726,15 @@ void Loader::checkNodeLinks() const {
 // The size of a variable-length array is an expression whose names and nodes have types of their
 // own. Types are read inner part first, so only those sizes can lead from a type back to itself;
 // a damaged image must not let them, or spelling the type would go round without end.
+// A block's start names its END BLOCK, through which the walks over statements pass the block
+// and whose own words they read as nodes: a start that names another kind of node is refused.
+void Loader::checkBlockEnds() const {
+    for (Node *n : nodes_)
+        if ((n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK) && n->semantic != nullptr &&
+            static_cast<Node *>(n->semantic)->tag != N_END_BLOCK)
+            Blob::damaged("a block's start names no block end");
+}
+
 void Loader::checkArraySizes() const {
     // The types a node and the nodes below it name.
     auto named = [](Node *top, std::vector<TypeElem *> &out) {

@@ -130,6 +130,7 @@ private:
     TypeElem *componentType() const;
     void readClassRelations();
     void checkNodeLinks() const;
+    void checkBlockEnds() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();
