@@ -48,7 +48,7 @@ void Loader::load(TTT *tree) {
     readTemps();
     checkNodeLinks();
     resolveNodes();
-    checkBlockEnds();
+    checkNodeWords();
     resolveBlocks();
     resolveObjects();
     resolvePacks();
@@ -631,8 +631,9 @@ TypeElem *Loader::readType() {
         uint32_t count = image_.getCount(4);
         auto **args =
             static_cast<TypeElem **>(place_forever(unsigned((count + 1) * sizeof(TypeElem *))));
+        // Every argument is hashed into the instance's type: none may be missing.
         for (uint32_t i = 0; i < count; ++i)
-            args[i] = getType(image_.getInt());
+            args[i] = componentType();
         uint32_t last = image_.getInt();
         return tag == TT_INST ? getInstType(getObject(last), int(count), args)
                               : getInstIdType(getIdent(last), int(count), args);
@@ -726,13 +727,18 @@ void Loader::checkNodeLinks() const {
 // The size of a variable-length array is an expression whose names and nodes have types of their
 // own. Types are read inner part first, so only those sizes can lead from a type back to itself;
 // a damaged image must not let them, or spelling the type would go round without end.
-// A block's start names its END BLOCK, through which the walks over statements pass the block
-// and whose own words they read as nodes: a start that names another kind of node is refused.
-void Loader::checkBlockEnds() const {
-    for (Node *n : nodes_)
+// Words that the walks over a tree read through by the node's kind must hold what they read: a
+// block's start names its END BLOCK (whose own words are read as nodes), and an aggregate in any
+// state but 0 names its member object, which only state 3 keeps as one.
+void Loader::checkNodeWords() const {
+    for (Node *n : nodes_) {
         if ((n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK) && n->semantic != nullptr &&
             static_cast<Node *>(n->semantic)->tag != N_END_BLOCK)
             Blob::damaged("a block's start names no block end");
+        if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
+            n->reserve != nullptr)
+            Blob::damaged("an aggregate's member word names no object");
+    }
 }
 
 void Loader::checkArraySizes() const {

@@ -130,7 +130,7 @@ private:
     TypeElem *componentType() const;
     void readClassRelations();
     void checkNodeLinks() const;
-    void checkBlockEnds() const;
+    void checkNodeWords() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();
