@@ -51,6 +51,7 @@ void Loader::load(TTT *tree) {
     checkNodeWords();
     resolveBlocks();
     resolveObjects();
+    checkObjectWords();
     resolvePacks();
     resolveCValues();
     checkArraySizes();
@@ -738,6 +739,19 @@ void Loader::checkNodeWords() const {
         if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
             n->reserve != nullptr)
             Blob::damaged("an aggregate's member word names no object");
+    }
+}
+
+// An entity made from a template names its instance record, which every reader of the entity
+// reads as one.
+void Loader::checkObjectWords() const {
+    for (SmallObject *o : objects_) {
+        const bool function = o->kind == ObFun || o->kind == ObFunMemb || o->kind == ObFunConv;
+        SmallObject *info = o->kind == ObClass ? getClassTmplInfo(o)
+                            : function         ? getTmplInfo(o)
+                                               : nullptr;
+        if (info != nullptr && info->kind != ObTemplInst)
+            Blob::damaged("an instance names no instance record");
     }
 }
 

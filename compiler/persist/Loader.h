@@ -131,6 +131,7 @@ private:
     void readClassRelations();
     void checkNodeLinks() const;
     void checkNodeWords() const;
+    void checkObjectWords() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();
