@@ -6,8 +6,9 @@
 // else C++; the rest is the source. The source is written into a private scratch directory as
 // main.c or main.cpp, and the kit's headers are on the include path. Each compilation starts from
 // a tree and an application of its own, and the pass driver resets every front-end module, as it
-// does for each process. A diagnostic is no fault; an internal error (252, 253) is, and so is
-// the memory-fault report (45), which the sanitizer's own report stands in for here.
+// does for each process. A diagnostic is no fault; an internal error (252, 253, 254) is, and so
+// are the internal program error (332) and the memory-fault report (45), which the sanitizer's
+// own report stands in for here.
 
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/driver/KVCppStarterApp.h"
@@ -30,7 +31,8 @@ namespace {
 const std::string &directory() { return kvfuzz::scratchDirectory("kvfuzzcc"); }
 
 // The messages that mark a fault of the compiler rather than of the source.
-const char *const kFaults[] = {"error 0252:", "error 0253:", "fatal 0045:"};
+const char *const kFaults[] = {
+    "error 0252:", "error 0253:", "error 0254:", "Internal program error", "fatal 0045:"};
 
 void compile(const std::string &source, const std::string &dialect, const char *level) {
     static QOR::LCG::KV::BackendFactory_KV2103 factory;

@@ -95,8 +95,14 @@ FTB::SourcePos KernelDiagnosticsHost::lexemPosition(const Lexem *lexem) const {
     return FTB::SourcePos(lexemFile(token), lexemLine(token), lexemCol(token));
 }
 
+// Once the scanner has left the source (the passes after the parse), its position has no line;
+// the tree's current position is then the construct being worked on.
 FTB::SourcePos KernelDiagnosticsHost::scannerPosition() const {
-    return FTB::SourcePos(currFileName(), currFileLine(), currLineCol());
+    FTB::SourcePos scanner(currFileName(), currFileLine(), currLineCol());
+    const FTB::SourcePos *current = IRI::CurrentPosPtr();
+    if (scanner.line == 0 && current != nullptr && current->line != 0)
+        return *current;
+    return scanner;
 }
 
 void KernelDiagnosticsHost::handleMessage(SHL::MessageType type, int32_t code, const char *file,

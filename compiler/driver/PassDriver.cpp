@@ -194,6 +194,7 @@ void initPreprocessModules() {
 }
 
 void preprocessSource() {
+    SHL::ActivityScope phase(SHL::Activity::phase, "preprocessing");
     PassNo1 = 1;
     PassNo = 1;
     guarded([] {
@@ -213,6 +214,12 @@ void dropFailedOutput(int result) {
     if (preprocessOnly() && FrontEnd::hasErrors(result))
         preprocessor_output.abandon();
 }
+
+// Marks the front end's run for the fault handler, on every way out.
+struct FrontEndRun {
+    FrontEndRun() { SHL::Activity::frontEnd.store(true); }
+    ~FrontEndRun() { SHL::Activity::frontEnd.store(false); }
+};
 
 // Async-signal-safe text output for the fault handler.
 void writeText(const char *text) {
@@ -260,41 +267,13 @@ void InitTokenLayerHooks() {
 
 // Every front-end module's reset, in the order they run.
 void (*const moduleResets[])() = {
-    InitWords,
-    InitTypes2,
-    InitAccessRights,
-    IRI::InitBlocks,
-    InitConstExpression,
-    InitContext,
-    InitGenClassOffset,
-    InitTypes,
-    InitExtendedLexan,
-    InitTokenLayerHooks,
-    InitErrors,
-    InitLexanPre,
-    InitRunTime,
-    InitTemplates,
-    InitCompareTypes,
-    InitTree2,
-    InitTreeType,
-    InitPass2,
-    InitLookUp,
-    InitGenSwitch,
-    InitGenLabel,
-    InitGenBlock,
-    InitGenStackFrame,
-    InitDeducing,
-    InitData,
-    InitCtorsDtors,
-    InitLambdas,
-    InitClassEnum,
-    InitDeclaration1,
-    InitSpecifiers,
-    initMulticore,
-    initSpecialFuns,
-    InitAmbiguity,
-    InitSuspended,
-    InitExpressionTyping,
+    InitWords,       InitTypes2,         InitAccessRights,  IRI::InitBlocks,   InitConstExpression,
+    InitContext,     InitGenClassOffset, InitTypes,         InitExtendedLexan, InitTokenLayerHooks,
+    InitErrors,      InitLexanPre,       InitRunTime,       InitTemplates,     InitCompareTypes,
+    InitTree2,       InitTreeType,       InitPass2,         InitLookUp,        InitGenSwitch,
+    InitGenLabel,    InitGenBlock,       InitGenStackFrame, InitDeducing,      InitData,
+    InitCtorsDtors,  InitLambdas,        InitClassEnum,     InitDeclaration1,  InitSpecifiers,
+    initMulticore,   initSpecialFuns,    InitAmbiguity,     InitSuspended,     InitExpressionTyping,
     InitConversions,
 };
 
@@ -319,30 +298,44 @@ void ReportUnavailable(const SubsystemUnavailable &absence) {
             pos.col, "%s", absence.what());
 }
 
-void FatalMemoryError(int) {
+void FatalMemoryError(int signal) {
     // Only reads and write(2) here: the faulting code may hold any lock or half-built object.
-    int32_t index = currFileName();
-    const char *file = "command line";
-    int32_t line = 0;
-    int32_t col = 0;
-    if (IRI::TTT::get_ttt() != nullptr && index >= 0 && index < IRI::numFileNames()) {
-        file = IRI::getFileName(index);
-        line = currFileLine();
-        col = currLineCol();
+    // In the front end the tree's current position is where the parse or the typing is; code
+    // generation names its function instead, and the position is then the main source alone.
+    FTB::SourcePos pos(0, 0, 0);
+    if (SHL::Activity::frontEnd.load()) {
+        const FTB::SourcePos *at = IRI::CurrentPosPtr();
+        pos = at != nullptr ? *at : FTB::SourcePos(currFileName(), currFileLine(), currLineCol());
     }
+    const char *file = "command line";
+    if (IRI::TTT::get_ttt() != nullptr && pos.file >= 0 && pos.file < IRI::numFileNames())
+        file = IRI::getFileName(pos.file);
+    else
+        pos = FTB::SourcePos(0, 0, 0);
     writeText(file);
-    if (line != 0) {
+    if (pos.line != 0) {
         writeText(" (");
-        writeNumber(line, 1);
-        if (col != 0) {
+        writeNumber(pos.line, 1);
+        if (pos.col != 0) {
             writeText(", ");
-            writeNumber(col, 1);
+            writeNumber(pos.col, 1);
         }
         writeText(")");
     }
     writeText(": fatal ");
     writeNumber(errorMemoryFault, 4);
-    writeText(": \n");
+    writeText(signal == SIGBUS ? ": bus error" : ": segmentation fault");
+    if (const char *phase = SHL::Activity::phase.load()) {
+        writeText(" in phase '");
+        writeText(phase);
+        writeText("'");
+    }
+    if (const char *function = SHL::Activity::function.load()) {
+        writeText(", function '");
+        writeText(function);
+        writeText("'");
+    }
+    writeText("\n");
     ::_exit(1);
 }
 
@@ -350,6 +343,7 @@ void Kvfront_terminate() { std::exit(1); }
 
 int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFileName) {
     IRI::LockCurrentTTT lock(tree);
+    FrontEndRun running;
     setOptions(options);
     const bool preprocessing = preprocessOnly();
     try {

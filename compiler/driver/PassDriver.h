@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compiler/base/kernel/Options.h"
+#include "compiler/base/shell/Activity.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +29,10 @@ template <class Unit> struct Pass {
 };
 
 // Runs the passes in order, each reset just before it runs, up to the first that answers false;
-// answers whether every pass ran.
+// answers whether every pass ran. Each pass is the named phase while it runs.
 template <class Unit, std::size_t N> bool runPasses(const Pass<Unit> (&passes)[N], Unit &unit) {
     for (const Pass<Unit> &pass : passes) {
+        SHL::ActivityScope phase(SHL::Activity::phase, pass.name);
         if (pass.reset != nullptr)
             pass.reset();
         if (!pass.run(unit))
@@ -54,7 +56,9 @@ int FrontEndHeader(const Options *options, IRI::TTT *tree, const char *sourceFil
 void InitModules();
 
 // The handler of segmentation faults and bus errors: reports fatal diagnostic 45 with
-// async-signal-safe writes and ends the process with exit status 1.
+// async-signal-safe writes, saying which fault it was, in which phase and, in the front end, at
+// the position being worked on (in code generation: in which function), and ends the process
+// with exit status 1.
 void FatalMemoryError(int signal);
 
 // The terminate handler: ends the process with exit status 1, printing nothing.

@@ -4,6 +4,7 @@
 #include "compiler/lcg/Backend.h"
 
 #include "compiler/base/memory/Memory.h"
+#include "compiler/base/shell/Activity.h"
 #include "compiler/base/shell/ReportMessage.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/ici/InstGenerator.h"
@@ -94,6 +95,7 @@ bool Backend::generate(ICI::CompilationUnit *unit, Options *chosen) {
     if (functions.empty() && !runStages(unit))
         return false;
     for (ICI::Function *function : functions) {
+        SHL::ActivityScope naming(SHL::Activity::function, function->getName().c_str());
         unit->singleOut(function);
         bool done = false;
         try {

@@ -48,8 +48,10 @@ void Loader::load(TTT *tree) {
     readTemps();
     checkNodeLinks();
     resolveNodes();
+    checkNodeWords();
     resolveBlocks();
     resolveObjects();
+    checkObjectWords();
     resolvePacks();
     resolveCValues();
     checkArraySizes();
@@ -630,8 +632,9 @@ TypeElem *Loader::readType() {
         uint32_t count = image_.getCount(4);
         auto **args =
             static_cast<TypeElem **>(place_forever(unsigned((count + 1) * sizeof(TypeElem *))));
+        // Every argument is hashed into the instance's type: none may be missing.
         for (uint32_t i = 0; i < count; ++i)
-            args[i] = getType(image_.getInt());
+            args[i] = componentType();
         uint32_t last = image_.getInt();
         return tag == TT_INST ? getInstType(getObject(last), int(count), args)
                               : getInstIdType(getIdent(last), int(count), args);
@@ -725,6 +728,33 @@ void Loader::checkNodeLinks() const {
 // The size of a variable-length array is an expression whose names and nodes have types of their
 // own. Types are read inner part first, so only those sizes can lead from a type back to itself;
 // a damaged image must not let them, or spelling the type would go round without end.
+// Words that the walks over a tree read through by the node's kind must hold what they read: a
+// block's start names its END BLOCK (whose own words are read as nodes), and an aggregate in any
+// state but 0 names its member object, which only state 3 keeps as one.
+void Loader::checkNodeWords() const {
+    for (Node *n : nodes_) {
+        if ((n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK) && n->semantic != nullptr &&
+            static_cast<Node *>(n->semantic)->tag != N_END_BLOCK)
+            Blob::damaged("a block's start names no block end");
+        if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
+            n->reserve != nullptr)
+            Blob::damaged("an aggregate's member word names no object");
+    }
+}
+
+// An entity made from a template names its instance record, which every reader of the entity
+// reads as one.
+void Loader::checkObjectWords() const {
+    for (SmallObject *o : objects_) {
+        const bool function = o->kind == ObFun || o->kind == ObFunMemb || o->kind == ObFunConv;
+        SmallObject *info = o->kind == ObClass ? getClassTmplInfo(o)
+                            : function         ? getTmplInfo(o)
+                                               : nullptr;
+        if (info != nullptr && info->kind != ObTemplInst)
+            Blob::damaged("an instance names no instance record");
+    }
+}
+
 void Loader::checkArraySizes() const {
     // The types a node and the nodes below it name.
     auto named = [](Node *top, std::vector<TypeElem *> &out) {

@@ -130,6 +130,8 @@ private:
     TypeElem *componentType() const;
     void readClassRelations();
     void checkNodeLinks() const;
+    void checkNodeWords() const;
+    void checkObjectWords() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();

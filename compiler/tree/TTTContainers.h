@@ -125,8 +125,11 @@ struct LambdaDescriptor {
     int32_t count = 0;            // the explicit captures met so far
     // The captured parameter packs with their modes.
     TTTVector<std::pair<SmallObject *, LambdaCaptureMode>> captures;
-    // Each captured object (null for this) and the closure member that holds it.
-    std::map<SmallObject *, SmallObject *> standIns;
+    // Each captured object (null for this) and the closure member that holds it, in the tree's
+    // memory like the descriptor itself, whose destructor never runs.
+    using StandIn = std::pair<SmallObject *const, SmallObject *>;
+    std::map<SmallObject *, SmallObject *, std::less<SmallObject *>, TTTAllocator<StandIn>>
+        standIns{TTTAllocator<StandIn>(currentTreeAlloc())};
     // The member-initialiser list (a node), the call function (an object), the list of the
     // closure constructor's arguments (a node) and the closure constructor (an object).
     uintptr_t words[4] = {};

@@ -4,7 +4,8 @@
 // A run that fails removes its own output and drops the file from the later steps; linking
 // happens only when every run succeeded. Temporaries are named after the source's base name in
 // the private directory of the run (or the kept-temporaries directory), objects after the
-// source's base name in the current directory.
+// source's base name in the current directory. A tool killed by a signal is named with the
+// signal, since it cannot report its own end.
 #include "tools/driver/SWDriver.h"
 
 #include "tools/driver/Paths.h"
@@ -12,7 +13,9 @@
 #include "tools/outfile/OutputFile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <sys/wait.h>
 
 namespace kvcc {
 
@@ -246,7 +249,12 @@ int SWDriver::startProc(const std::string &tool, const std::vector<std::string> 
         return 0;
     }
     out_.flush();
-    return runTool(tool, args, kitRoot);
+    const int status = runTool(tool, args, kitRoot);
+    // A tool that dies by a signal has no chance to say so itself.
+    if (status > 0 && WIFSIGNALED(status))
+        out_ << "kvcc: error: Tool '" << tool << "' was killed by signal " << WTERMSIG(status)
+             << " (" << strsignal(WTERMSIG(status)) << ")\n";
+    return status;
 }
 
 void SWDriver::makeTempName(std::string &out, const std::string &file, const std::string &ext) {

@@ -3,9 +3,11 @@
 // compiled one after another in one process.
 
 #include "compiler/base/kernel/Diagnostics.h"
+#include "compiler/base/shell/Activity.h"
 #include "compiler/chip/BackendFactory_KV2103.h"
 #include "compiler/driver/FrontEnd.h"
 #include "compiler/driver/KVCppStarterApp.h"
+#include "compiler/driver/PassDriver.h"
 #include "compiler/tree/Fatal.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
@@ -14,11 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <iostream>
-
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -197,6 +203,46 @@ TEST_F(ThroughTheKernel, ListingLines) {
     EXPECT_EQ(listing.str(), " stmt lvl     source\n\n"
                              "    7   1     int a;\n"
                              "12345   3     }\n");
+}
+
+// A fault signal is reported with the fault, the phase and where the compiler was: in the front
+// end the position it works on, in code generation the function it generates. The handler ends
+// the process, so each case runs in a child whose output goes to a file.
+TEST_F(ThroughTheKernel, FaultSignalNamesThePhaseAndThePlace) {
+    struct Case {
+        bool frontEnd;
+        int signal;
+        const char *phase, *function, *expected;
+    } cases[] = {
+        {true, SIGSEGV, "body typing", nullptr,
+         "/src/t.cpp (12, 5): fatal 0045: segmentation fault in phase 'body typing'\n"},
+        {false, SIGBUS, "back end", "_Z1fv",
+         "/src/t.cpp: fatal 0045: bus error in phase 'back end', function '_Z1fv'\n"},
+    };
+    kvtest::ScratchDir dir("fault");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.phase);
+        const std::string report = dir / "report";
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int fd = open(report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 1) < 0)
+                _exit(4);
+            QOR::IRI::CurrentPosPtr(&node->pos);
+            QOR::SHL::Activity::frontEnd.store(c.frontEnd);
+            QOR::SHL::ActivityScope phase(QOR::SHL::Activity::phase, c.phase);
+            QOR::SHL::ActivityScope function(QOR::SHL::Activity::function, c.function);
+            std::signal(c.signal, QOR::FEC::FatalMemoryError);
+            std::raise(c.signal);
+            _exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(kvtest::readBytes(report), c.expected);
+    }
 }
 
 TEST(ModuleName, StripsDirectoriesOfBothKinds) {

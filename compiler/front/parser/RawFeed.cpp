@@ -245,8 +245,17 @@ Lexem *Lexan() {
     PostponementOff off;
     if (IsAmbiguityMode())
         return AmbiguityLexem();
-    if (IsSuspendedMode())
-        return SuspendedLexem();
+    if (IsSuspendedMode()) {
+        // A stored body's braces open and close declaration levels as they did when it was
+        // read, so that its declarations take their own coordinates, not those of the
+        // declaration around the body.
+        Lexem *lexem = SuspendedLexem();
+        if (lexem->code == TOK_LBRACE || lexem->code == LEX_SUSP_LBRACE)
+            IncDeclCoordLevel();
+        else if (lexem->code == TOK_RBRACE)
+            DecDeclCoordLevel();
+        return lexem;
+    }
     Lexem *lexem = UnlexanedLexem;
     UnlexanedLexem = nullptr;
     if (lexem == nullptr)

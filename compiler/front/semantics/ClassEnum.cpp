@@ -92,7 +92,7 @@ BlockTables *ScopeForClassForward() {
         case ObFunMemb:
         case ObFunConv:
             // A prototype scope is passed over; the scope of a function being defined is not.
-            if (owner == CurrentFunction(false) && !getFunForward(owner))
+            if (owner == CurrentFunction(false) && !getForward(owner))
                 return getBlock(owner);
             if (getFeature(44) && getType(owner) != nullptr)
                 return getBlock(owner);

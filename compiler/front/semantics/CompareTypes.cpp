@@ -31,7 +31,8 @@ SmallObject *classOf(TypeElem *type) {
 
 bool DestructableType(TypeElem *type) {
     SmallObject *cls = classOf(type);
-    if (cls == nullptr || getClassForward(cls))
+    // A class template has no layout of its own: only its instances have one.
+    if (cls == nullptr || getClassForward(cls) || isTemplate(cls))
         return false;
     ClassRepresentation *repr = GiveRepr(cls);
     return repr != nullptr && !isTrivial(getReprDestructor(repr));
@@ -41,7 +42,7 @@ bool ConstructableType(TypeElem *type) {
     SmallObject *cls = classOf(type);
     if (cls == nullptr)
         return false;
-    if (!getClassForward(cls)) {
+    if (!getClassForward(cls) && !isTemplate(cls)) {
         ClassRepresentation *repr = GiveRepr(cls);
         if (repr != nullptr && repr->virtualBases != nullptr)
             return true;

@@ -331,6 +331,25 @@ void DecTemplateHeaderLevel() {
         templateBalance() = templateBalanceStack[--TBTop];
 }
 
+namespace {
+// The header levels of the class bodies opened inside a template header, innermost last.
+std::vector<int32_t> suspendedHeaderLevels;
+} // namespace
+
+void SuspendTemplateHeader() {
+    suspendedHeaderLevels.push_back(WeAreInTemplateHeader);
+    WeAreInTemplateHeader = 0;
+}
+
+void ResumeTemplateHeader() {
+    if (suspendedHeaderLevels.empty())
+        return;
+    WeAreInTemplateHeader = suspendedHeaderLevels.back();
+    suspendedHeaderLevels.pop_back();
+}
+
+void ForgetSuspendedTemplateHeaders() { suspendedHeaderLevels.clear(); }
+
 // ---- Lambdas ----
 
 void newLambdaLevel(IRI::LambdaDescriptor *descriptor) {
@@ -621,6 +640,7 @@ void InitContext() {
     recordWaste = nullptr;
     qualTop = 0;
     WeAreInTemplateHeader = 0;
+    suspendedHeaderLevels.clear();
     TBTop = 0;
     gStateTop = 0;
     ldTop = 0;

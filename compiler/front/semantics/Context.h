@@ -105,6 +105,12 @@ bool InDeclTopmost();
 // ---- Levels ----
 
 void DecTemplateHeaderLevel();
+// A class body is read outside any template header, also one defined in a template parameter
+// declaration (an error): Suspend at its opening brace, Resume after its close. A declaration
+// given up by the error recovery forgets what it suspended.
+void SuspendTemplateHeader();
+void ResumeTemplateHeader();
+void ForgetSuspendedTemplateHeaders();
 void pushFromTypename(bool);
 void popFromTypename();
 uint64_t getTopmostState();

@@ -247,6 +247,9 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
 SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, TypeElem *type,
                           bool definition, int lexem) {
     SmallObject *object = tsp->object;
+    // A declarator that the error recovery left without its object declares nothing.
+    if (object == nullptr)
+        return nullptr;
     const uint64_t bits = specs.bits;
     const bool inClass = ClassBody();
     SmallObject *cls = inClass ? CurrentClass() : nullptr;

@@ -44,8 +44,8 @@ bool isUnnamedClass(SmallObject *cls) {
 }
 
 // Errors 664 to 667 for a class given as a type argument: through a pointer or reference
-// (inner) or as the argument itself.
-void checkArgumentClass(TypeElem *type, bool inner, bool report) {
+// (inner) or as the argument itself; at the argument's node when there is one.
+void checkArgumentClass(TypeElem *type, bool inner, bool report, Node *at) {
     if (type == nullptr || !classCLASS(type) || getFeature(214) || !report)
         return;
     SmallObject *cls = OBJ(type);
@@ -53,10 +53,10 @@ void checkArgumentClass(TypeElem *type, bool inner, bool report) {
     if (cls == nullptr || isTemplate(cls))
         return;
     if (isUnnamedClass(cls))
-        MakeError(inner ? errorUnnamedTypeInArgument : errorUnnamedTypeAsArgument, nullptr,
+        MakeError(inner ? errorUnnamedTypeInArgument : errorUnnamedTypeAsArgument, at,
                   typeText(type).c_str());
     else if (isLocalEntity(cls))
-        MakeError(inner ? errorLocalTypeInArgument : errorLocalTypeAsArgument, nullptr,
+        MakeError(inner ? errorLocalTypeInArgument : errorLocalTypeAsArgument, at,
                   typeText(type).c_str());
 }
 
@@ -147,7 +147,7 @@ bool CheckTemplateArgumentsThemselves(Node *list, int &count, bool report) {
             type = NextCode(type, true, true);
             stripped = true;
         }
-        checkArgumentClass(type, stripped, report);
+        checkArgumentClass(type, stripped, report, Line(value) != 0 ? value : nullptr);
     }
     return true;
 }
@@ -163,7 +163,7 @@ bool CheckTemplateTypeArgumentForNonLocalClass(TypeElem *type, bool report) {
         type = NextCode(type, true, true);
         stripped = true;
     }
-    checkArgumentClass(type, stripped, report);
+    checkArgumentClass(type, stripped, report, nullptr);
     return true;
 }
 

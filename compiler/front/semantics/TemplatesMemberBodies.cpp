@@ -28,6 +28,7 @@
 #include "compiler/tree/TypeChains.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,16 @@ Node *instantiateDefinition(SmallObject *member, SmallObject *inst, SmallObject 
     // friend records; the instance may have more of either (a pack made one parameter per
     // element, a friend's copy records its class before its body is made).
     const int start = getFirstParNum(member) - 1 + getNumPars(member) + getFriends(member);
-    makeBlockInstantiation(getBlock(member), block, start, inst, record,
-                           getTemplInstActuals(record), inst);
-    Node *tree = cloneWithoutChild(getObBackRef(member), true);
+    Node *definition = getObBackRef(member);
+    {
+        // A local entity without a declaration of its own reports at the definition.
+        std::optional<PosSentinel> position;
+        if (definition != nullptr && Line(definition) != 0)
+            position.emplace(Pos(definition));
+        makeBlockInstantiation(getBlock(member), block, start, inst, record,
+                               getTemplInstActuals(record), inst);
+    }
+    Node *tree = cloneWithoutChild(definition, true);
     if (Right(tree) != nullptr) {
         for_all(Right(tree), pass1ButList, false);
         for_all(Right(tree), pass1a, false);

@@ -28,6 +28,7 @@
 #include "compiler/tree/Verbalize.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -298,6 +299,10 @@ void makeBlockInstantiation(BlockTables *from, BlockTables *to, int start, Small
         copies.emplace_back(object, copy);
     }
     for (auto [object, copy] : copies) {
+        // What the instance of an entity reports, it reports where the entity is declared.
+        std::optional<PosSentinel> position;
+        if (Node *declared = getObBackRef(object); declared != nullptr && Line(declared) != 0)
+            position.emplace(Pos(declared));
         if (copy->kind == ObEnum)
             makeEnumInstantiation(object, copy, record, inst, owner);
         else if (copy->kind == ObFun)

@@ -499,7 +499,10 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
     }
     if (IsIn(bits, SP_TEMPLATE_INST))
         return CreateTypeConversion(static_cast<TypeElem *>(specs.typeObject), args, false, false);
-    InternalErrorIn(nullptr, "wrong type in function-like conversion", "FunctionalTypeConversion");
+    // After an error the recovery may hand over specifiers that name no type; the error said so.
+    if (!wereErrors(false))
+        InternalErrorIn(nullptr, "wrong type in function-like conversion",
+                        "FunctionalTypeConversion");
     return nullptr;
 }
 

@@ -501,6 +501,37 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
     }
 }
 
+// A block's start whose end is a node of another kind fails the load: the walks over statements
+// pass a block through its end and read that end's words as nodes.
+TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 2);
+    {
+        LockCurrentTTT lock(&tree);
+        Node *start = CreateNode(N_START_BLCK);
+        Node *end = CreateNode(N_END_BLOCK);
+        start->semantic = end;
+        end->semantic = start;
+        end->reserve = start;
+        start->down = end;
+        end->up = start;
+        Node *last = tree.getRoot();
+        while (last->down != nullptr)
+            last = last->down;
+        last->down = start;
+        start->up = last;
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        start->semantic = tree.getRoot()->down; // a COMPOUND, whose reserve is a block
+    }
+    try {
+        load(imageOf(tree));
+        ADD_FAILURE() << "a block start naming a COMPOUND loaded";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("block end"), std::string::npos) << error.why();
+    }
+}
+
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
     TTT tree;
     markedTree(tree, 7);

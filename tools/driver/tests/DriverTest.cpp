@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,7 +66,8 @@ protected:
                {"TEMP", std::nullopt},
                {"KVCC_RECORD", (work / "record").string()},
                {"KVCC_FAIL", std::nullopt},
-               {"KVCC_SLEEP", std::nullopt}};
+               {"KVCC_SLEEP", std::nullopt},
+               {"KVCC_KILL", std::nullopt}};
     }
 
     // A copy of the stand-in under the name of the tool it stands for.
@@ -218,6 +221,23 @@ TEST_F(KvccTest, AFailedStepLeavesTheNodeAtItsOutput) {
             EXPECT_EQ(o.exit, 1);
             EXPECT_EQ(node.check(), "");
         }
+}
+
+// A tool killed by a signal cannot report it: kvcc names the tool and the signal, and the run
+// fails as any other, its output removed.
+TEST_F(KvccTest, ToolKilledByASignalIsNamedAndCountedAsFailed) {
+    for (const char *tool : {"kvcpp", "kvasm", "linker"}) {
+        SCOPED_TRACE(tool);
+        fs::remove(work / "record");
+        fs::remove(work / "a.elf");
+        env["KVCC_KILL"] = tool;
+        Outcome o = kvcc({"a.c"});
+        EXPECT_EQ(o.exit, 1);
+        EXPECT_EQ(o.out, "kvcc: error: Tool '" + std::string(tool) + "' was killed by signal " +
+                             std::to_string(SIGSEGV) + " (" + strsignal(SIGSEGV) + ")\n");
+        EXPECT_EQ(fs::exists(work / "a.elf"), std::string(tool) == "linker");
+        EXPECT_TRUE(tmpIsEmpty());
+    }
 }
 
 TEST_F(KvccTest, FailureCountIsCappedAt255) {

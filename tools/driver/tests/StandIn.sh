@@ -3,7 +3,8 @@
 # the program's path, then one line per argument), writes the output file it was named (kvasm
 # copies its input there), and exits with 3 when $KVCC_FAIL names it, as "tool" or as
 # "tool@text" for the runs with an argument that contains the text. With $KVCC_SLEEP naming it,
-# it touches "$KVCC_RECORD.started" and sleeps.
+# it touches "$KVCC_RECORD.started" and sleeps; with $KVCC_KILL naming it, it ends by SIGSEGV
+# after writing its output.
 tool=$(basename "$0")
 {
     echo "== $0"
@@ -27,6 +28,10 @@ for a in "$@"; do
 done
 if [ -n "$out" ]; then
     if [ "$tool" = kvasm ]; then cat "$in" >"$out"; else echo "$tool" >"$out"; fi
+fi
+if [ "$KVCC_KILL" = "$tool" ]; then
+    ulimit -c 0
+    kill -s SEGV $$
 fi
 for f in $KVCC_FAIL; do
     case $f in

@@ -124,6 +124,7 @@ SmallObject *headClass(Specs &key, QualIdent *name, SmallObject *found, Node **n
 }
 
 int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, SemanticValue *typeName) {
+    SuspendTemplateHeader();
     SetState(2);
     SetTypeSpec(0, false);
     SetExprOnly(0);
@@ -415,6 +416,7 @@ int ClassSpecifier_421(SemanticValue &result, SemanticValue *rhs) {
     }
     RemoveScope(false);
     RemoveScopes();
+    ResumeTemplateHeader();
     SetState(4);
     SetTypeSpec(1, false);
     IsClassDefined = 1;
@@ -498,6 +500,7 @@ int ClassHead_427(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int ClassHead_428(SemanticValue &result, SemanticValue *rhs) {
+    SuspendTemplateHeader();
     SetState(2);
     SetTypeSpec(0, false);
     SetExprOnly(0);
@@ -827,6 +830,7 @@ int MemberSimpleDeclaration_489(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberSimpleDeclaration_490(SemanticValue &result, SemanticValue *) {
+    abandonTemplateHeaders();
     SetTypeSpec(0, false);
     result = {};
     wasStatic() = 0;

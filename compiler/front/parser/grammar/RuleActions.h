@@ -21,6 +21,10 @@ int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
 // parsed.
 void runPassesOver(IRI::Node *definition);
 
+// Closes every template header that a declaration given up by the error recovery left open:
+// where a declaration starts, no template parameter list is being read.
+void abandonTemplateHeaders();
+
 // The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.
 int32_t sfrAddress(int64_t value);
 

@@ -316,7 +316,16 @@ int SimpleDeclaration_53(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
+void abandonTemplateHeaders() {
+    ForgetSuspendedTemplateHeaders();
+    while (InTemplateHeader())
+        DecTemplateHeaderLevel();
+    while (getTemplateDepth() > 0)
+        decTemplateDepth();
+}
+
 int SimpleDeclaration_54(SemanticValue &result, SemanticValue *) {
+    abandonTemplateHeaders();
     result.specifier = {};
     result.specifier.specs = EmptySpecs();
     SetTypeSpec(0, false);

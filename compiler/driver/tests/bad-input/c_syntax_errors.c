@@ -1,0 +1,5 @@
+// errors: 0422 0425
+int f(int a { return a; }
+struct S { int x; int y };
+int g(void) { return f(1) + ; }
+int main(void) { int x = 1 return x; }

@@ -1,0 +1,5 @@
+// errors: 0004 0013
+int f(void) { return 'a; }
+char *s = "abc;
+/* never closed
+int main(void) { return 0; }
