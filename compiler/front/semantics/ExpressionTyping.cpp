@@ -174,7 +174,10 @@ TypeElem *stringRule(Node *e) {
     }
     if (constant)
         element = addConst(element);
-    return typedLiteral(e, addArray(element, count));
+    typedLiteral(e, addArray(element, count));
+    // A string literal names its array object: a reference to the array binds to it directly.
+    L_Value(e) = true;
+    return NType(e);
 }
 
 TypeElem *processDataRef(Node *e, bool memberOk) {

@@ -110,13 +110,15 @@ TEST_F(ExpressionTypingTest, NoexceptOfAConstantIsTrue) {
     EXPECT_FALSE(TreeProcessed(dependent));
 }
 
+// A string literal is an lvalue: it names its array object.
 TEST_F(ExpressionTypingTest, StringsAreArraysConstOutsideC) {
     for (bool c : {false, true}) {
         feature(6, c);
         TypeElem *element = c ? t(TP_CHAR) : addConst(t(TP_CHAR));
         Node *s = literal(N_STRING, "ab", 3);
         EXPECT_EQ(Tree_Type(s, false), static_cast<TypeElem *>(addArray(element, 3))) << c;
-        EXPECT_FALSE(L_Value(s));
+        EXPECT_TRUE(L_Value(s));
+        EXPECT_FALSE(X_Value(s));
     }
     // A char16_t string counts its elements in 2-byte units and is always const.
     feature(6, true);
