@@ -122,8 +122,10 @@ void FunctionGenerator::branchExpr(NodeIterator node, Block *whenTrue, Block *wh
     int tag = node.tag();
     // A conversion to bool is a test of its operand. One without a reserve (a literal's, as in
     // "while (0)") names no conversion function either, and evaluating it would branch here again.
+    // The target may be cv-qualified ("const bool b = x != 0;" converts to const bool): that is
+    // still a conversion to bool, and evaluating it would branch here again as well.
     if ((tag == IRI::N_TYPE_CONV || tag == IRI::N_STATC_CAST || tag == IRI::N_CONST_CAST) &&
-        tt().skipRefs(node.type()) == types().fundamental(IRI::TP_BOOL) &&
+        tt().delQuals(tt().skipRefs(node.type())) == types().fundamental(IRI::TP_BOOL) &&
         (!isNode(node.reserveNode()) || node.reserveNode().state() == 0))
         return branch(node.first(), whenTrue, whenFalse);
     Reg value = evaluate(node, edValue).getRegister();
