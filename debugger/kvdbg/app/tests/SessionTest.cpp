@@ -171,6 +171,13 @@ protected:
         app.frame()->setGeometry(20, 20, 1200, 900);
     }
 
+    // As start, with the main window active, so that keys reach it.
+    void startActive(CKvDbgApp &app) {
+        ASSERT_NO_FATAL_FAILURE(start(app));
+        app.frame()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.frame()));
+    }
+
     // A breakpoint on the first line with code from the one holding the text, and a run to it.
     static void stopAt(CKvDbgApp &app, const char *text, CSourceDocument *&doc, uint32_t &line) {
         doc = app.sourceDocument(app.engine.currentSourceFile()->path.get());
@@ -218,10 +225,8 @@ TEST_P(Session, BreakStepInspectTransferAndFinish) {
     Answers answers;
     const bool inlined = p.optimized; // the optimiser may put weigh into main
     CKvDbgApp app;
-    ASSERT_NO_FATAL_FAILURE(start(app));
+    ASSERT_NO_FATAL_FAILURE(startActive(app));
     CMainFrame *frame = app.frame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
     // The breakpoint: the first line with code in weigh's body.
     CSourceDocument *doc = nullptr;
@@ -315,10 +320,8 @@ TEST_P(Session, MenusConditionsSkipCountsAndTheResult) {
     const Program &p = GetParam();
     Answers answers;
     CKvDbgApp app;
-    ASSERT_NO_FATAL_FAILURE(start(app));
+    ASSERT_NO_FATAL_FAILURE(startActive(app));
     CMainFrame *frame = app.frame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
 
     // Every window from its item in a menu of the menu bar.
     const int registersKind =
@@ -527,10 +530,8 @@ TEST_P(BoardSession, PageClosedByTheReset) {
 TEST_P(TemplateSession, StopInATemplateMemberThenRunThroughTheHandlers) {
     Answers answers;
     CKvDbgApp app;
-    ASSERT_NO_FATAL_FAILURE(start(app));
+    ASSERT_NO_FATAL_FAILURE(startActive(app));
     CMainFrame *frame = app.frame();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     CSourceDocument *doc = nullptr;
     uint32_t line = 0;
     ASSERT_NO_FATAL_FAILURE(stopAt(app, "T stored = value * 2;", doc, line));
