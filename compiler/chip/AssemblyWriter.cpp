@@ -395,9 +395,11 @@ void AssemblyWriter::UnitWriter::dataSections() {
                                         ? sectionName(variable.getSegment(), ".data")
                                         : sectionName(variable.getSegment() + ".bss", ".bss");
         out_ << (initialised ? "data " : "nobits ") << section << '\n';
-        // The assembler aligns to two words at most, which any wider alignment asks for too.
-        if (variable.getAlignment() >= 2)
+        // Two words is the assembler's plain `.align`; a wider alignment names its words.
+        if (variable.getAlignment() == 2)
             out_ << "\t.align;\n";
+        else if (variable.getAlignment() > 2)
+            out_ << "\t.align " << variable.getAlignment() << ";\n";
         out_ << '\t' << word << convertIdentifier(variable.getName()) << " : word";
         if (variable.getSize() != 0)
             out_ << '[' << variable.getSize() << ']';

@@ -4,7 +4,9 @@
 // and a label (<name>). Declarations (extern, global, local, weak, common NAME : label | word
 // [size]) give a symbol its kind and binding; inside a data or nobits section the same words
 // with '= (values)' or a size define a variable there. `const NAME = value;` names a constant.
-// `.align;` moves to an even word address. Every other statement is an instruction.
+// `.align;` moves to an even word address, `.align N;` to a multiple of N words (a power of two);
+// a section is as aligned as the largest alignment asked in it. Every other statement is an
+// instruction.
 //
 // Code layout follows the chip's delay slots: a jump, call or return at word j runs the words up
 // to (j with bit 0 cleared) + 3 before it takes effect. Without `delayed` those words are nul;
@@ -126,7 +128,7 @@ private:
     void endSection(size_t at, const std::vector<SourceToken> &rest);
     void declaration(size_t at, const std::vector<SourceToken> &st);
     void label(size_t at, const std::string &name);
-    void align(size_t at);
+    void align(size_t at, const std::vector<SourceToken> &st);
     void constant(size_t at, const std::vector<SourceToken> &st);
     void instruction(size_t at, const std::vector<SourceToken> &st);
     bool values(size_t at, const std::vector<SourceToken> &st, size_t from, Section &s,
@@ -210,21 +212,34 @@ void Assembler::label(size_t at, const std::string &name) {
     define(at, sym, kind, *s, s->size());
 }
 
-void Assembler::align(size_t at) {
+void Assembler::align(size_t at, const std::vector<SourceToken> &st) {
     Section *s = open();
     if (!s) {
         error(at, "'.align' outside a section");
         return;
     }
-    if (s->kind == Section::Code) {
+    uint32_t words = 2;
+    if (st.size() > 1) {
+        Value value;
+        std::string text;
+        size_t i = 1;
+        if (!read(st, i, value, text) || i != st.size() || value.isFloat || !value.symbol.empty() ||
+            value.integer == 0 || value.integer > kMaxAlignWords ||
+            (value.integer & (value.integer - 1)) != 0) {
+            error(at, "'.align' takes a power of two up to " + std::to_string(kMaxAlignWords) +
+                          " words");
+            return;
+        }
+        words = static_cast<uint32_t>(value.integer);
+    }
+    s->alignWords = std::max(s->alignWords, words);
+    if (s->kind == Section::Code)
         closeSlots(*s);
-        if (s->words.size() % 2)
-            emit(*s, nul_);
-    } else if (s->kind == Section::Data) {
-        if (s->words.size() % 2)
-            emit(*s, 0);
-    } else if (s->bssWords % 2) {
-        ++s->bssWords;
+    while (s->size() % words != 0) {
+        if (s->kind == Section::Bss)
+            ++s->bssWords;
+        else
+            emit(*s, s->kind == Section::Code ? nul_ : 0);
     }
 }
 
@@ -610,8 +625,8 @@ bool Assembler::run() {
         else if (isWord(head, "extern") || isWord(head, "global") || isWord(head, "local") ||
                  isWord(head, "weak") || isWord(head, "common"))
             declaration(at, st);
-        else if (isWord(head, ".align") && st.size() == 1)
-            align(at);
+        else if (isWord(head, ".align"))
+            align(at, st);
         else if (isWord(head, "const"))
             constant(at, st);
         else if (head.kind == Token::Word &&

@@ -21,6 +21,9 @@ namespace kvasm {
 // The relocation types of tools/objfile/Relocations.def that kvasm writes.
 inline constexpr uint8_t kAbsolute = 1, kRelative = 2, kByteOffset = 3;
 
+// The largest alignment `.align N;` takes, in words (the linker's limit of 64 KiB).
+inline constexpr uint32_t kMaxAlignWords = 0x4000;
+
 struct Options {
     mnemonic::Generation generation = mnemonic::Generation::KV2103;
     uint16_t machine = 17;
@@ -90,6 +93,7 @@ struct Section {
     std::vector<uint32_t> words;
     std::vector<uint8_t> bytes; // a Debug section's contents
     uint32_t bssWords = 0;      // the size of a Bss section
+    uint32_t alignWords = 2;    // the largest alignment asked in the section, in words
     std::vector<Relocation> relocations;
     // Delay slots of the last `delayed` transfer still to fill: the section's size that ends them.
     uint32_t slotEnd = 0;

@@ -37,7 +37,7 @@ bool writeObject(const Unit &unit, const Options &options, Diagnostics &diagnost
         for (const Section &s : unit.sections) {
             ELF_SCN *scn = elf.NewScn();
             Elf32_Shdr &shdr = scn->Shdr;
-            shdr.sh_addralign = 8; // two words
+            shdr.sh_addralign = s.alignWords * 4; // the memory's; the file's stays two words
             ELF_DATA *data = scn->NewData();
             if (s.kind == Section::Debug) {
                 shdr.sh_type = SHT_PROGBITS;

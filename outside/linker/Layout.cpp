@@ -5,7 +5,8 @@
 // in the order their names first appear), then the ".init" section, then data (every other
 // loaded section with contents), then bss (sections without contents, then the merged common
 // blocks at the end of ".bss"). Every output section and every piece of code starts at an even
-// word, so that two-word instructions stay even; data pieces keep their own alignment. Gaps in
+// word, so that two-word instructions stay even; every piece keeps its own alignment, and an
+// output section starts at the largest alignment of its pieces. Gaps in
 // code hold `nul` instructions, gaps in data zeros. The heap follows the bss and the stack
 // takes the top of the row. Debug sections (kept with -d1) have no address: their pieces follow
 // each other by their byte alignment.
@@ -126,11 +127,12 @@ private:
 
     // The common blocks, one piece at the end of ".bss", each at its alignment.
     void placeCommons() {
-        uint32_t words = 0;
+        uint32_t words = 0, align = 2;
         for (const std::string &name : link_.globalOrder) {
             Global &g = link_.globals.at(name);
             if (g.state != Global::Common)
                 continue;
+            align = std::max(align, g.commonAlign);
             words = alignUp(words, std::max<uint32_t>(g.commonAlign, 1));
             commons_.emplace_back(&g, words);
             words += g.commonWords;
@@ -140,6 +142,7 @@ private:
         if (commons_.empty())
             return;
         InputSection &piece = madePiece(".bss", SHT_NOBITS, SHF_ALLOC | SHF_WRITE);
+        piece.alignBytes = align * 4;
         piece.size = words * 4;
         OutputSection &out = output(".bss", SectionClass::Bss, piece);
         if (out.type != SHT_NOBITS)
@@ -161,9 +164,11 @@ private:
             const bool alloc = out->kind != SectionClass::Debug;
             const bool code = out->kind == SectionClass::Code || out->kind == SectionClass::Init;
             uint32_t size = 0;
+            out->alignBytes = alloc ? 8 : 1;
             for (InputSection *piece : out->pieces) {
                 const uint32_t align =
                     code ? std::max<uint32_t>(piece->alignBytes, 8) : piece->alignBytes;
+                out->alignBytes = std::max(out->alignBytes, align);
                 piece->offset = alignUp(size, align);
                 size = piece->offset + piece->size;
             }
@@ -179,9 +184,9 @@ private:
             }
             if (!alloc)
                 continue;
-            next = alignUp(next, 2);
+            next = alignUp(next, out->alignBytes / 4);
             out->address = next;
-            if (out->size / 4 > memory.end - next)
+            if (next > memory.end || out->size / 4 > memory.end - next)
                 throw LinkError(tooBig());
             next += out->size / 4;
         }

@@ -90,6 +90,7 @@ struct OutputSection {
     std::vector<InputSection *> pieces;
     uint32_t address = 0;             // word address; 0 for the debug sections
     uint32_t size = 0;                // bytes
+    uint32_t alignBytes = 1;          // the largest of its pieces' (two words at least if loaded)
     std::vector<unsigned char> bytes; // file form, after relocation
     uint32_t index = 0;               // in the output file
 };

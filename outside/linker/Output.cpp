@@ -75,7 +75,7 @@ std::string imageBytes(const Link &link) {
         shdr.sh_flags = out->flags;
         shdr.sh_addr = out->address;
         const bool alloc = out->kind != SectionClass::Debug;
-        shdr.sh_addralign = alloc ? 8 : 1;
+        shdr.sh_addralign = out->alignBytes;
         ELF_DATA *data = scn->NewData();
         if (out->type == SHT_NOBITS) {
             data->Type = ELF_T_BYTE;

@@ -155,10 +155,13 @@ TEST_F(ChipWriter, SectionNames) {
     MMF::Arena &arena = unit.getArena();
     auto *aligned = new (arena) Variable(arena, "_a", vbGlobal, 2, 2);
     unit.globalVarTable()->newVariable(aligned);
+    // A wider alignment names its words.
+    unit.globalVarTable()->newVariable(new (arena) Variable(arena, "_w", vbGlobal, 3, 16));
     const std::string text = written();
     EXPECT_NE(text.find("data \".fast\"\n\tglobal _i : word = (3);\nend \".fast\";\n"
                         "nobits \".fast.bss\"\n\tglobal _u : word[2];\nend \".fast.bss\";\n"
-                        "nobits \".bss\"\n\t.align;\n\tglobal _a : word[2];\nend \".bss\";\n"),
+                        "nobits \".bss\"\n\t.align;\n\tglobal _a : word[2];\nend \".bss\";\n"
+                        "nobits \".bss\"\n\t.align 16;\n\tglobal _w : word[3];\nend \".bss\";\n"),
               std::string::npos)
         << text;
 }

@@ -340,6 +340,53 @@ TEST(KvasmData, ValuesAndSymbols) {
     EXPECT_EQ(sym.at("c").size, 3u);
 }
 
+// `.align N;` pads code with nul, data with zeros and bss with words to a multiple of N words,
+// and the section records the largest alignment asked in it, which the object carries.
+TEST(KvasmData, WideAlignment) {
+    const Assembled a = assembleText(
+        "data \".data\"\n\tlocal a : word = (1);\n\t.align 8;\n\tlocal b : word = (2);\n"
+        "\t.align 4;\n\tlocal c : word = (3);\n\t.align 1;\nend \".data\";\n"
+        "nobits \".bss\"\n\tlocal d : word[3];\n\t.align 16;\n\tlocal e : word;\nend "
+        "\".bss\";\n" +
+        code("\tgr1;\n\t.align 4;\n\tgr2;\n\t.align;\n\tgr3;\n"));
+    ASSERT_TRUE(a.ok) << a.errors;
+    const auto &sections = a.unit.sections;
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[0].words, (std::vector<uint32_t>{1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 3}));
+    EXPECT_EQ(sections[0].alignWords, 8u);
+    EXPECT_EQ(a.unit.symbols.at("b").value, 8u);
+    EXPECT_EQ(a.unit.symbols.at("c").value, 12u);
+    EXPECT_EQ(a.unit.symbols.at("e").value, 16u);
+    EXPECT_EQ(sections[1].bssWords, 17u);
+    EXPECT_EQ(sections[1].alignWords, 16u);
+    EXPECT_EQ(listing(sections[2].words, Generation::KV2103),
+              "*nul with gr1\n nul with  nul \n nul with  nul \n nul with  nul \n*nul with gr2\n"
+              " nul with  nul \n*nul with gr3\n");
+    EXPECT_EQ(sections[2].alignWords, 4u);
+
+    const char *bad[] = {"3", "0", "x", "1.5", "32768", "4 4"};
+    for (const char *n : bad) {
+        SCOPED_TRACE(n);
+        const Assembled e =
+            assembleText("data \".data\"\n\t.align " + std::string(n) + ";\nend \".data\";\n");
+        EXPECT_EQ(e.errors, "t.asm:2: error: '.align' takes a power of two up to 16384 words\n");
+    }
+
+    kvtest::ScratchDir dir("kvasm");
+    kvtest::writeBytes(dir / "m.asm", "nobits \".bss\"\n\t.align 32;\n\tglobal v : word;\nend "
+                                      "\".bss\";\ndata \".data\"\n\tglobal w : word = (1);\nend "
+                                      "\".data\";\n");
+    std::string err;
+    ASSERT_EQ(runKvasm({dir / "m.asm", "-o" + (dir / "m.elf")}, err), 0) << err;
+    ELF elf((dir / "m.elf").c_str(), ELF_CMD_READ);
+    Elf32_Ehdr *ehdr = elf.GetEhdr(EM_KV_GEN1);
+    std::map<std::string, uint32_t> alignments;
+    for (uint32_t i = 1; i < ehdr->e_shnum; ++i)
+        alignments[elf.GetScn(i)->GetName()] = elf.GetScn(i)->Shdr.sh_addralign;
+    EXPECT_EQ(alignments.at(".bss"), 128u); // bytes
+    EXPECT_EQ(alignments.at(".data"), 8u);
+}
+
 // The program: the errors of a table, each with exit status 1 and no object.
 TEST(KvasmProgram, ErrorsLeaveNoObject) {
     struct Case {

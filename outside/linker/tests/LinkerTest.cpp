@@ -801,6 +801,48 @@ end ".text";
     EXPECT_EQ(tool("kvrun", {"prog.abs"}, dir).exit, 108);
 }
 
+// A section's alignment places its piece and its output section: b's 16-word data follows a's
+// odd-sized one at the next multiple of 16 in memory, the bss of a 64-word alignment likewise,
+// and the program runs with those addresses.
+TEST(LinkerLayout, SectionsAtTheirAlignment) {
+    ScratchDir dir("linker");
+    ASSERT_TRUE(assemble(dir, "a", R"(global _start : label;
+extern _wide : word;
+extern _zeros : word;
+data ".data"
+	global _odd : word[3] = (1, 2, 3);
+end ".data";
+begin ".text"
+<_start>
+	gr0 = [_wide];
+	gr1 = _zeros set;
+	gr0 = gr0 + gr1;
+<_stop>
+	goto _stop;
+end ".text";
+)"));
+    ASSERT_TRUE(assemble(dir, "b", R"(data ".data"
+	.align 16;
+	global _wide : word = (7);
+end ".data";
+nobits ".bss"
+	global _one : word;
+	.align 64;
+	global _zeros : word[5];
+end ".bss";
+)"));
+    ASSERT_EQ(tool("linker", {"-oprog.abs", "a.elf", "b.elf"}, dir).err, "");
+    const Linked linked = readLinked(dir / "prog.abs");
+    const uint32_t wide = linked.symbols.at("_wide"), zeros = linked.symbols.at("_zeros");
+    EXPECT_EQ(wide % 16, 0u);
+    EXPECT_EQ(zeros % 64, 0u);
+    EXPECT_EQ(linked.sections.at(".data").sh_addr % 16, 0u);
+    EXPECT_EQ(linked.sections.at(".data").sh_addralign, 64u);
+    EXPECT_EQ(linked.sections.at(".bss").sh_addralign, 256u);
+    EXPECT_EQ(wide - linked.symbols.at("_odd"), 16u);
+    EXPECT_EQ(tool("kvrun", {"prog.abs"}, dir).exit, int((7 + zeros) & 0xff));
+}
+
 // A weak reference pulls no member and reads 0 when nothing defines it.
 TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
     ScratchDir dir("linker");
