@@ -264,7 +264,10 @@ ICI::DebugEntry *DebugGenerator::createClassObject(SmallObject *object) {
             member->offset = unit / charBit;
             member->byteSize = types.getPlacement(t, 0).size;
             member->bitSize = int(tree_.getBitFieldSize(m));
-            member->bitOffset = int(tree_.getBitFieldOffset(m)) - unit;
+            // The layout counts a field's bits from the storage unit's least significant bit;
+            // DWARF 2 counts the bits to the left of the field's most significant bit.
+            const int fromLow = int(tree_.getBitFieldOffset(m)) - unit;
+            member->bitOffset = member->byteSize * charBit - fromLow - member->bitSize;
         } else if (kind == IRI::ObClass && i < bases) {
             auto *base = new (entries_) ICI::DebugBaseClassMember(identOf(m));
             previous = addChildElement(e, base, previous);

@@ -370,6 +370,22 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000002");
     EXPECT_EQ(globals.setValue(find(globals, "high"), "7"), 1);
     EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000007");
+    // A bit-field shows its own bits, and an edit writes only them: its neighbours in the word
+    // read as before.
+    globals.list.ToggleExpand(find(globals, "state"));
+    const int mode = find(globals, "mode"), level = find(globals, "level");
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(level, 0);
+    EXPECT_EQ(globals.text(mode, 1), "0x00000005");
+    EXPECT_EQ(globals.text(level, 1), "0xfffffffd");
+    EXPECT_EQ(globals.text(find(globals, "count"), 1), "0x000003e8");
+    EXPECT_EQ(globals.setValue(level, "7"), 1);
+    EXPECT_EQ(globals.text(level, 1), "0x00000007");
+    globals.list.ToggleExpand(find(globals, "state"));
+    globals.list.ToggleExpand(find(globals, "state"));
+    EXPECT_EQ(globals.text(find(globals, "mode"), 1), "0x00000005");
+    EXPECT_EQ(globals.text(find(globals, "level"), 1), "0x00000007");
+    EXPECT_EQ(globals.text(find(globals, "count"), 1), "0x000003e8");
 
     // Choosing main's frame moves the source window's line to show to main's call and the
     // locals to main's.
