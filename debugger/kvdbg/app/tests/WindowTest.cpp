@@ -449,6 +449,19 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     EXPECT_GT(colours(frame, dir / "windows.png"), 1u);
     EXPECT_GT(colours(view, dir / "source.png"), 1u);
 
+    // A new load of the program refreshes the register window, which shows the registers as
+    // the chip holds them at the new stop.
+    ASSERT_EQ(app.appSession.openProgram(program), 1);
+    ASSERT_TRUE(waitIdle(app));
+    auto *reloaded = app.frameOfKind(kvdbg::kKindMain2105);
+    ASSERT_NE(reloaded, nullptr);
+    auto *shown = static_cast<CRegistersView *>(reloaded->widget());
+    std::snprintf(pc, sizeof pc, "%08x", app.engine.currentPC());
+    EXPECT_EQ(shown->field(0)->text().toStdString(), pc);
+    char gr0[16];
+    std::snprintf(gr0, sizeof gr0, "%08x", app.engine.chip->getRegister(16));
+    EXPECT_EQ(shown->field(2)->text().toStdString(), gr0);
+
     frame->close();
     app.ExitInstance();
     SetApp(nullptr);
