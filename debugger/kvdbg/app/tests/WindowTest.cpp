@@ -270,6 +270,40 @@ TEST_F(Window, TheSheetAddsALibraryAndTheTargetDialogConnects) {
     SetApp(nullptr);
 }
 
+// Fresh settings that list a target library but name no default target: the program named on
+// the command line is loaded once the target dialog that start-up offers has connected one.
+TEST_F(Window, WithoutADefaultTargetTheCommandLinesProgramLoadsAfterTheChoice) {
+    Answers answers;
+    setenv("XDG_CONFIG_HOME", (dir / "fresh").c_str(), 1);
+    {
+        DBG_UI_ARCHDATA services = kvtest::quietServices();
+        kvtest::QuietHost host;
+        DBG_TARGET_MANAGER manager(services, host);
+        manager.addLibrary(std::string(std::getenv("KORVANE")) + "/lib/libkv2105sim.so");
+    }
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    int offered = 0;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto *dialog = dynamic_cast<CTargetsDialog *>(QApplication::activeModalWidget())) {
+            ++offered;
+            dialog->list()->setCurrentRow(0);
+            dialog->button(1)->click();
+        }
+    });
+    chooser.start(20);
+    CKvDbgApp app;
+    SetApp(&app);
+    ASSERT_TRUE(app.InitInstance({program}));
+    chooser.stop();
+    EXPECT_EQ(offered, 1);
+    ASSERT_NE(app.session.state.currentTarget, nullptr);
+    EXPECT_TRUE(app.engine.hasProcess()) << protocolText(app);
+    app.frame()->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
 // The program windows of a session stopped at a breakpoint: the source window marks the stop
 // and the breakpoint set with F9, the disassembly window the instruction, the call stack lists
 // the frames with their signatures; the debugger's menu is shown while they are active.
