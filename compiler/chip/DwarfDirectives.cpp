@@ -614,7 +614,8 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
         lines.line() << "DW_AT_location, locdesc, {DW_OP_addr, " << label << ", 0},\n";
     }
     if (kind == ICI::dvkParameter) {
-        lines.line() << "DW_AT_artificial, flag, 1;\n";
+        // Only a parameter the compiler made (the object parameter) is artificial.
+        lines.line() << "DW_AT_artificial, flag, " << (variable.artificial ? "1;" : "0;") << '\n';
     } else {
         lines.line() << "DW_AT_declaration, flag, " << (variable.declaration ? "1," : "0,") << '\n';
         lines.line() << "DW_AT_external, flag, " << (kind == ICI::dvkGlobal ? "1;" : "0;") << '\n';

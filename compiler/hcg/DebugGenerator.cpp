@@ -264,7 +264,10 @@ ICI::DebugEntry *DebugGenerator::createClassObject(SmallObject *object) {
             member->offset = unit / charBit;
             member->byteSize = types.getPlacement(t, 0).size;
             member->bitSize = int(tree_.getBitFieldSize(m));
-            member->bitOffset = int(tree_.getBitFieldOffset(m)) - unit;
+            // The layout counts a field's bits from the storage unit's least significant bit;
+            // DWARF 2 counts the bits to the left of the field's most significant bit.
+            const int fromLow = int(tree_.getBitFieldOffset(m)) - unit;
+            member->bitOffset = member->byteSize * charBit - fromLow - member->bitSize;
         } else if (kind == IRI::ObClass && i < bases) {
             auto *base = new (entries_) ICI::DebugBaseClassMember(identOf(m));
             previous = addChildElement(e, base, previous);
@@ -300,7 +303,9 @@ ICI::DebugEntry *DebugGenerator::createClassObject(SmallObject *object) {
 ICI::DebugFunction *DebugGenerator::addFunction(SmallObject *function, const std::string &label,
                                                 ICI::Function *f) {
     ICI::DebugEntry *parent = parentOf(function);
-    auto *e = new (entries_) ICI::DebugFunction(identOf(function), label);
+    // The name as the source spells it: an instance of a template with its arguments
+    // ("twice<int>"), a destructor with its tilde; the encoded name is the label's business.
+    auto *e = new (entries_) ICI::DebugFunction(tree_.verbalizeObjectName(function, false), label);
     objects_[function] = e;
     place(parent, e);
     e->isExtern = tree_.getStorage(function) != IRI::ST_STATIC;
@@ -320,8 +325,11 @@ ICI::DebugFunction *DebugGenerator::addFunction(SmallObject *function, const std
         for (int i = 0; i < n && block != nullptr; ++i) {
             ICI::DebugVariable *v =
                 addVariable(tree_.giveObjectByNum(i, block), e, std::string(), 0, nullptr);
-            if (i == 0 && hidden)
+            // The hidden object parameter is the program's `this`, whatever the tree calls it.
+            if (i == 0 && hidden) {
                 v->artificial = true;
+                v->name = "this";
+            }
         }
     }
     if (tree_.getEllipsis(function)) {

@@ -89,12 +89,14 @@ void DBG_FUNCTION::buildParameters(DBG_LOCATION *location) {
     }
 }
 
-char *DBG_FUNCTION::signature() {
+char *DBG_FUNCTION::signature() { return signatureNamed(name ? name : ""); }
+
+char *DBG_FUNCTION::signatureNamed(const std::string &shownName) {
     requireDefinition();
     std::string text =
         type && type->returnType && type->returnType->name() ? type->returnType->name() : "void";
     text += " ";
-    text += name ? name : "";
+    text += shownName;
     text += "( ";
     bool first = true;
     for (const auto &parameter : parameters) {
@@ -158,6 +160,15 @@ DBG_FUNCTION_CLASS::DBG_FUNCTION_CLASS(Dwarf_Die *entry, DBG_TYPE_DATA *classTyp
 }
 
 DBG_FUNCTION_CLASS::~DBG_FUNCTION_CLASS() { delete vtableElement; }
+
+// A member function shows its class, so that members of the same name in different classes
+// (and the instances of one class template) tell apart on the call stack.
+char *DBG_FUNCTION_CLASS::signature() {
+    std::string shown = classType && classType->name() ? classType->name() : "";
+    if (!shown.empty())
+        shown += "::";
+    return signatureNamed(shown + (name ? name : ""));
+}
 
 uint32_t DBG_FUNCTION_CLASS::codeAddress() {
     if (isPure)

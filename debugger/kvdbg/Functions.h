@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DBG_TYPE_FUNCTION;
@@ -38,6 +39,8 @@ public:
 protected:
     explicit DBG_FUNCTION(Dwarf_Die *entry);
     Dwarf_Die *requireDefinition() const;
+    // The signature with the function's name as given.
+    char *signatureNamed(const std::string &shownName);
     Dwarf_Locdesc_Tab *locationOf(uint16_t attribute) const;
 };
 
@@ -52,6 +55,8 @@ public:
     DBG_FUNCTION_CLASS(Dwarf_Die *entry, DBG_TYPE_DATA *classType, DBG_QUALIFIER *scope);
     ~DBG_FUNCTION_CLASS() override;
     uint32_t codeAddress() override;
+    // The name qualified by the class: "Stack<int>::push( ... )".
+    char *signature() override;
 
     DBG_TYPE_DATA *classType;
     int isVirtual = 0;

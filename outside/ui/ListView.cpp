@@ -420,6 +420,19 @@ void ListView::mousePressEvent(QMouseEvent *event) {
     setFocus();
 }
 
+// A double click edits the cell under the mouse at once: the row it lands on becomes the
+// focused one first (the pair's first click may have selected it, or none came before).
+void ListView::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Hit hit = hitTest(event->position().toPoint());
+    if (hit.row >= 0 && hit.zone != kButton && hit.row != focused_) {
+        selected_ = focused_ = hit.row;
+        viewport()->update();
+    }
+    mousePressEvent(event);
+}
+
 void ListView::selectRow(int row) {
     const int rows = source_ ? source_->rowCount() : 0;
     if (rows == 0)

@@ -5,7 +5,8 @@
 // The rows live with the owner (`TreeSource`); the control draws them, resolves the mouse and
 // tells the owner what the user did: expand or collapse a row, begin an edit (which the owner may
 // refuse), and the text an edit ended with. A click on the row that already has the focus edits
-// the cell under the mouse; on another row it selects and focuses that row.
+// the cell under the mouse; on another row it selects and focuses that row. A double click
+// selects and edits at once.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -114,6 +115,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

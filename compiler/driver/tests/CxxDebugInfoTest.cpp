@@ -5,7 +5,8 @@
 // and -O2. Each build must assemble and link and run to g++'s result (the KV2103's on kvrun, the
 // KV2105's on the emulator target through targetcli), and llvm-dwarfdump --verify must accept
 // the DWARF of every build. kvdump's decoding of the debug entries of one object is kept as a
-// golden listing.
+// golden listing, and the names of the functions and parameters of one program are those that
+// g++ -gdwarf-2 writes.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +95,63 @@ std::string programName(const ::testing::TestParamInfo<std::string> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CxxDebugInfo, ::testing::ValuesIn(debugPrograms()), programName);
+
+// The names llvm-dwarfdump shows in an object's debug entries: each named subprogram, and each
+// named formal parameter with "!" after it when it is marked artificial.
+std::set<std::string> debugNames(const std::string &dump) {
+    std::set<std::string> names;
+    std::istringstream lines(dump);
+    std::string line, tag, name;
+    bool artificial = false;
+    auto flush = [&] {
+        if (!name.empty() && tag == "DW_TAG_subprogram")
+            names.insert(name + "()");
+        else if (!name.empty() && tag == "DW_TAG_formal_parameter")
+            names.insert(name + (artificial ? "!" : ""));
+        name.clear();
+        artificial = false;
+    };
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find("DW_TAG_");
+        if (at != std::string::npos && line.find("DW_AT_") == std::string::npos) {
+            flush();
+            tag = line.substr(at, line.find_first_of(" \t", at) - at);
+        } else if (line.find("DW_AT_name") != std::string::npos) {
+            const std::size_t open = line.find("(\"");
+            if (open != std::string::npos)
+                name = line.substr(open + 2, line.rfind("\")") - open - 2);
+        } else if (line.find("DW_AT_artificial") != std::string::npos) {
+            artificial = line.find("(0x00)") == std::string::npos;
+        }
+    }
+    flush();
+    return names;
+}
+
+// Instances of function templates are named with their arguments, member functions by their
+// own name, the object parameter "this" and only it artificial: as g++ names them.
+TEST(CxxDebugInfoNames, FunctionsAndParametersAreNamedAsGxxNamesThem) {
+    if (!haveVerifier() || !haveGcc())
+        GTEST_SKIP() << "no llvm-dwarfdump or g++";
+    const char *kitPath = std::getenv("KORVANE");
+    ASSERT_NE(kitPath, nullptr);
+    Kit kit{kitPath};
+    ScratchDir dir("cxx-debug-names");
+    const std::string source = dir / "member_templates.cpp";
+    writeBytes(source, readBytes(std::string(kPrograms) + "/member_templates.cpp"));
+    ASSERT_EQ(status("g++ -g -gdwarf-2 -c -o " + quoted(dir / "host.o") + " " + quoted(source)), 0);
+    ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
+                     " -2105 -g -O0 -o" + quoted(dir / "p.abs") + " " + quoted(source) +
+                     " >/dev/null 2>&1"),
+              0);
+    for (const char *file : {"host.o", "p.abs"})
+        ASSERT_EQ(status("llvm-dwarfdump --debug-info " + quoted(dir / file) + " >" +
+                         quoted(dir / (std::string(file) + ".txt")) + " 2>/dev/null"),
+                  0);
+    const std::set<std::string> expected = debugNames(readBytes(dir / "host.o.txt"));
+    EXPECT_TRUE(expected.count("twice<int>()") && expected.count("this!")); // the oracle's way
+    EXPECT_EQ(debugNames(readBytes(dir / "p.abs.txt")), expected);
+}
 
 // The debug entries of the static-members program's object at -O0 as kvdump decodes them
 // (tests/debuginfo/static_members.debug_info, the folder's path written as DIR, offsets as *):

@@ -1,7 +1,8 @@
 // dbgcli over the symbol fixture: a stop in nested calls on the emulator with locals, globals,
 // values, a typed write and the call chain's signatures; the same program stood at a PC over a
 // memory image through the test chip; and a C program built by the installed kvcc -g (KORVANE
-// names the kit), stopped in a function and run to its end, at -O0 and -O2.
+// names the kit), stopped in a function and run to its end, at -O0 and -O2, and one whose
+// bit-fields are read and written.
 #include "debugger/kvdbg/tests/RunCli.h"
 #include "debugger/kvdbg/tests/Symbols.h"
 
@@ -133,6 +134,51 @@ TEST(Dbgcli, ShowsTheValuesOfAKvccProgram) {
                                                              << out;
         EXPECT_EQ(out.find("error"), std::string::npos) << out;
     }
+}
+
+// Three bit-fields share a word with their neighbours: each reads as its own bits (a signed one
+// sign-extended), and a write changes only the field's bits, cut to its width. The result shows
+// the writes in the program: (1 - 1 + 300 + 9) + (5 - 3 + 1000 + 77).
+const char kFlags[] = R"(struct Flags { unsigned a : 3; int b : 5; unsigned c : 12; int whole; };
+struct Flags g = {5, -3, 1000, 77};
+
+int use(struct Flags *f) { return f->a + f->b + f->c + f->whole; }
+
+int main(void) {
+    struct Flags local = {2, 7, 300, 9};
+    return use(&local) + use(&g);
+}
+)";
+
+TEST(Dbgcli, ReadsAndWritesTheBitFieldsOfAKvccProgram) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    kvtest::ScratchDir dir("dbgcli-bits");
+    kvtest::writeBytes(dir / "b.c", kFlags);
+    std::string build = "cd '" + dir.path() + "' && KORVANE='" + kit + "' '" + kit +
+                        "/bin/kvcc' -2103 -g -O0 -ob.abs b.c >/dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    std::string out = runCli(dir / "b.abs",
+                             "break b.c:8\nrun\nprint local.a\nprint local.b\nprint local.c\n"
+                             "print g.b\nprint g.c\nset local.b = -1\nset local.a = 9\n"
+                             "print local.a\nprint local.b\nprint local.c\nprint local.whole\n"
+                             "run\n",
+                             dir);
+    for (const char *expected : {
+             " line 8\n",
+             "> print local.a\nlocal.a = 0x00000002\n",
+             "> print local.b\nlocal.b = 0x00000007\n",
+             "> print local.c\nlocal.c = 0x0000012c\n",
+             "> print g.b\ng.b = 0xfffffffd\n",
+             "> print g.c\ng.c = 0x000003e8\n",
+             "> print local.a\nlocal.a = 0x00000001\n",
+             "> print local.b\nlocal.b = 0xffffffff\n",
+             "> print local.c\nlocal.c = 0x0000012c\n> print local.whole\nlocal.whole = "
+             "0x00000009\n",
+             ", result 1388\n",
+         })
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n" << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
 }
 
 } // namespace

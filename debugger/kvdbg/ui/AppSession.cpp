@@ -74,12 +74,28 @@ int AppSession::unloadProgram(int askKeep) {
     }
 }
 
+namespace {
+
+// Whether the target object comes from the library: a library's targets may share what they
+// drive, so another of them connects only after the current one is gone.
+bool fromLibrary(const LIB_INFO *library, const DBG_UI_TARGET *target) {
+    for (const TARGET_INFO *record : library->targets)
+        if (record->target == target)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int AppSession::connectListedTarget(TARGET_INFO *record) {
     if (!manager || !record)
         return 0;
-    if (session_.state.currentTarget && programLoaded())
-        unloadProgram(1);
     DBG_UI_TARGET *remembered = session_.state.currentTarget;
+    // A target of another library connects beside the working one, which goes (with its
+    // program) only once the new one is up: a failed connect loses no session.
+    const bool beside = remembered && !fromLibrary(record->library, remembered);
+    if (remembered && !beside && programLoaded())
+        unloadProgram(1);
     DBG_UI_TARGET *target = nullptr;
     try {
         target = manager->createTarget(record);
@@ -88,6 +104,16 @@ int AppSession::connectListedTarget(TARGET_INFO *record) {
         return 0;
     }
     host_.status(61299);
+    if (beside) {
+        if (!target->createInterface() || !target->chip) {
+            manager->destroyTarget(target);
+            host_.status(57345);
+            host_.showMessage(LoadString(61281));
+            return 0;
+        }
+        if (programLoaded())
+            unloadProgram(1);
+    }
     const int connected = session_.connectTarget(target);
     if (remembered && remembered != target)
         manager->destroyTarget(remembered);

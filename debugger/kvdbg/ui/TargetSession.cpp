@@ -202,7 +202,8 @@ int DebugSession::connectTarget(DBG_UI_TARGET *target) {
         detachEngine(true);
         dropTarget();
     }
-    if (!target || !target->createInterface() || !target->chip)
+    // A target may have made its interface already, beside the one that went.
+    if (!target || (!target->chip && !target->createInterface()) || !target->chip)
         return 0;
     bool hasProcess = false;
     try {

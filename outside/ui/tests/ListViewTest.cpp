@@ -1,7 +1,7 @@
 // The list kit's control without a display (offscreen): the mouse's rules (the tree button of a
 // row that can have children toggles it, a click selects an unfocused row, a second click on an
-// editable cell edits it, Escape cancels and Enter ends), the stretched last column and the
-// highlight of the selected row by mode.
+// editable cell edits it, a double click selects and edits at once, Escape cancels and Enter
+// ends), the stretched last column and the highlight of the selected row by mode.
 #include "outside/ui/ListView.h"
 #include "outside/ui/tests/TestFrame.h"
 
@@ -101,6 +101,25 @@ TEST_F(List, TheButtonTogglesAndASecondClickEditsTheCell) {
     click(at(2, 1));
     EXPECT_EQ(list.editor(), nullptr);
     EXPECT_THROW(list.setColumnEditable(2, true), std::invalid_argument);
+}
+
+// A double click on an unfocused row's editable cell selects the row and edits the cell at
+// once; on the names, or when the owner refuses, it only selects.
+TEST_F(List, ADoubleClickEditsTheCell) {
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at(1, 1));
+    EXPECT_EQ(list.focusedRow(), 1);
+    ui::InPlaceEdit *edit = list.editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->row, 1);
+    EXPECT_EQ(edit->text(), "value 1");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at(2, 0));
+    EXPECT_EQ(list.focusedRow(), 2);
+    EXPECT_EQ(list.editor(), nullptr);
+    rows.editable = false;
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at(1, 1));
+    EXPECT_EQ(list.focusedRow(), 1);
+    EXPECT_EQ(list.editor(), nullptr);
 }
 
 // A name wider than its column is cut with an ellipsis, never at a bare character.

@@ -538,13 +538,15 @@ TEST_P(TemplateSession, StopInATemplateMemberThenRunThroughTheHandlers) {
     CCallStackDocument *stack = nullptr;
     ASSERT_NO_FATAL_FAILURE(openWindows(app, stack));
     ASSERT_GE(stack->ring.size(), 2u);
-    EXPECT_NE(std::string(stack->GetLine(0).text).find("push("), std::string::npos)
-        << stack->GetLine(0).text;
-    EXPECT_NE(std::string(stack->GetLine(1).text).find("main("), std::string::npos)
-        << stack->GetLine(1).text;
+    // The member shows its class instance and its object parameter as the source names them.
+    const std::string member = stack->GetLine(0).text;
+    EXPECT_EQ(member.rfind("void Stack<int>::push( Stack<int> * const this = 0x", 0), 0u) << member;
+    EXPECT_NE(member.find(", int value = " + hex(10) + " )"), std::string::npos) << member;
+    EXPECT_EQ(std::string(stack->GetLine(1).text), "int main(  void )");
     kvdbg::NameValueList &locals = rowsOf(app, kvdbg::kKindLocals);
     ASSERT_GE(row(locals, "value"), 0);
     EXPECT_EQ(locals.text(row(locals, "value"), 1), hex(10));
+    EXPECT_EQ(row(locals, "this"), 0);
     shot(frame, "template");
 
     doc->ToggleBreakpoint(line);

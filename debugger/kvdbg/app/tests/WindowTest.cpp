@@ -270,6 +270,40 @@ TEST_F(Window, TheSheetAddsALibraryAndTheTargetDialogConnects) {
     SetApp(nullptr);
 }
 
+// Fresh settings that list a target library but name no default target: the program named on
+// the command line is loaded once the target dialog that start-up offers has connected one.
+TEST_F(Window, WithoutADefaultTargetTheCommandLinesProgramLoadsAfterTheChoice) {
+    Answers answers;
+    setenv("XDG_CONFIG_HOME", (dir / "fresh").c_str(), 1);
+    {
+        DBG_UI_ARCHDATA services = kvtest::quietServices();
+        kvtest::QuietHost host;
+        DBG_TARGET_MANAGER manager(services, host);
+        manager.addLibrary(std::string(std::getenv("KORVANE")) + "/lib/libkv2105sim.so");
+    }
+    kvdbg::Settings() = kvdbg::DebuggerSettings();
+    int offered = 0;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto *dialog = dynamic_cast<CTargetsDialog *>(QApplication::activeModalWidget())) {
+            ++offered;
+            dialog->list()->setCurrentRow(0);
+            dialog->button(1)->click();
+        }
+    });
+    chooser.start(20);
+    CKvDbgApp app;
+    SetApp(&app);
+    ASSERT_TRUE(app.InitInstance({program}));
+    chooser.stop();
+    EXPECT_EQ(offered, 1);
+    ASSERT_NE(app.session.state.currentTarget, nullptr);
+    EXPECT_TRUE(app.engine.hasProcess()) << protocolText(app);
+    app.frame()->close();
+    app.ExitInstance();
+    SetApp(nullptr);
+}
+
 // The program windows of a session stopped at a breakpoint: the source window marks the stop
 // and the breakpoint set with F9, the disassembly window the instruction, the call stack lists
 // the frames with their signatures; the debugger's menu is shown while they are active.
@@ -370,6 +404,22 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000002");
     EXPECT_EQ(globals.setValue(find(globals, "high"), "7"), 1);
     EXPECT_EQ(globals.text(find(globals, "high"), 1), "0x00000007");
+    // A bit-field shows its own bits, and an edit writes only them: its neighbours in the word
+    // read as before.
+    globals.list.ToggleExpand(find(globals, "state"));
+    const int mode = find(globals, "mode"), level = find(globals, "level");
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(level, 0);
+    EXPECT_EQ(globals.text(mode, 1), "0x00000005");
+    EXPECT_EQ(globals.text(level, 1), "0xfffffffd");
+    EXPECT_EQ(globals.text(find(globals, "count"), 1), "0x000003e8");
+    EXPECT_EQ(globals.setValue(level, "7"), 1);
+    EXPECT_EQ(globals.text(level, 1), "0x00000007");
+    globals.list.ToggleExpand(find(globals, "state"));
+    globals.list.ToggleExpand(find(globals, "state"));
+    EXPECT_EQ(globals.text(find(globals, "mode"), 1), "0x00000005");
+    EXPECT_EQ(globals.text(find(globals, "level"), 1), "0x00000007");
+    EXPECT_EQ(globals.text(find(globals, "count"), 1), "0x000003e8");
 
     // Choosing main's frame moves the source window's line to show to main's call and the
     // locals to main's.
@@ -432,6 +482,19 @@ TEST_F(Window, StoppedAtABreakpointTheWindowsShowTheStop) {
     QTest::qWait(100);
     EXPECT_GT(colours(frame, dir / "windows.png"), 1u);
     EXPECT_GT(colours(view, dir / "source.png"), 1u);
+
+    // A new load of the program refreshes the register window, which shows the registers as
+    // the chip holds them at the new stop.
+    ASSERT_EQ(app.appSession.openProgram(program), 1);
+    ASSERT_TRUE(waitIdle(app));
+    auto *reloaded = app.frameOfKind(kvdbg::kKindMain2105);
+    ASSERT_NE(reloaded, nullptr);
+    auto *shown = static_cast<CRegistersView *>(reloaded->widget());
+    std::snprintf(pc, sizeof pc, "%08x", app.engine.currentPC());
+    EXPECT_EQ(shown->field(0)->text().toStdString(), pc);
+    char gr0[16];
+    std::snprintf(gr0, sizeof gr0, "%08x", app.engine.chip->getRegister(16));
+    EXPECT_EQ(shown->field(2)->text().toStdString(), gr0);
 
     frame->close();
     app.ExitInstance();

@@ -20,3 +20,10 @@ int main(void) {
     result = count(2000000000);
     return result + shape.low + table[0];
 }
+
+/* Bit-fields that share a word, for the variable windows' reading and writing of fields. */
+struct flags {
+    unsigned mode : 3;
+    int level : 5;
+    unsigned count : 12;
+} state = {5, -3, 1000};
