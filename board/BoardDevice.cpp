@@ -12,6 +12,10 @@ namespace {
 std::unique_ptr<BoardDriver> driver;
 std::function<std::unique_ptr<BoardDriver>(const char *)> opener;
 uint32_t timeoutMs = 0;
+// The boards open in the process. The driver device is opened without sharing, so the handle is
+// kept only while a board is open: one board's release leaves it to the others, and a call made
+// with no board open (a count, an open that fails) does not keep it from other programs.
+int openBoards = 0;
 
 } // namespace
 
@@ -23,15 +27,23 @@ BoardDriver *PX_Driver() {
 
 void PX_CloseDriver() { driver.reset(); }
 
+void PX_CloseIdleDriver() {
+    if (openBoards == 0)
+        driver.reset();
+}
+
 void PX_SetDriverOpener(std::function<std::unique_ptr<BoardDriver>(const char *)> open) {
     driver.reset();
+    openBoards = 0;
     opener = std::move(open);
 }
 
 uint32_t PX_Timeout() { return timeoutMs; }
 void PX_SetTimeout(uint32_t milliseconds) { timeoutMs = milliseconds; }
 
-std::unique_ptr<PX_Device> PX_OpenBoard(int32_t board) {
+namespace {
+
+std::unique_ptr<PX_Device> openDevice(int32_t board) {
     BoardDriver *d = PX_Driver();
     if (!d)
         throw PX_OpenError{"driver unavailable"};
@@ -70,8 +82,25 @@ std::unique_ptr<PX_Device> PX_OpenBoard(int32_t board) {
     return device;
 }
 
+} // namespace
+
+std::unique_ptr<PX_Device> PX_OpenBoard(int32_t board) {
+    try {
+        std::unique_ptr<PX_Device> device = openDevice(board);
+        device->open = true;
+        ++openBoards;
+        return device;
+    } catch (...) {
+        PX_CloseIdleDriver();
+        throw;
+    }
+}
+
 void PX_ReleaseBoard(PX_Device &device) {
     PX_CancelWait(device);
+    if (device.open && openBoards > 0)
+        --openBoards;
+    device.open = false;
     if (!driver)
         return;
     WindowRelease release;
@@ -81,7 +110,7 @@ void PX_ReleaseBoard(PX_Device &device) {
     if (release.count)
         driver->control(PB_IOCTL_UNMAP_WINDOWS, &release, sizeof release, nullptr, 0);
     device.controlMapped = device.sharedMapped = 0;
-    PX_CloseDriver();
+    PX_CloseIdleDriver();
 }
 
 int PX_Transfer(PX_Device &device, int file, bool write, uint32_t *buffer, uint32_t offset,

@@ -37,6 +37,7 @@ struct PX_Device {
     uint32_t board = 0;
     uint32_t mode = 0; // 0 direct, 2 driver transfers, 3 per-board device file
     char fileName[260] = {};
+    bool open = false;   // counted among the boards that hold the driver
     std::mutex waitLock; // guards currentWait between a waiter and a canceller
     std::shared_ptr<pb8810::Completion> currentWait;
 
@@ -60,6 +61,8 @@ struct PL_Access {
 // The process-wide driver handle, opened on first need; null when the driver is absent.
 pb8810::BoardDriver *PX_Driver();
 void PX_CloseDriver();
+// Closes the driver handle when no board is open.
+void PX_CloseIdleDriver();
 // Replaces the function that opens the driver device (null restores the platform's).
 void PX_SetDriverOpener(std::function<std::unique_ptr<pb8810::BoardDriver>(const char *)> open);
 

@@ -42,7 +42,10 @@ int PL_GetBoardCount(uint32_t *count) {
         if (!d)
             return PL_FAILED;
         uint32_t n = 0, unused = 0;
-        if (!d->control(PB_IOCTL_BOARD_COUNT, &unused, sizeof unused, &n, sizeof n))
+        const bool answered =
+            d->control(PB_IOCTL_BOARD_COUNT, &unused, sizeof unused, &n, sizeof n);
+        PX_CloseIdleDriver();
+        if (!answered)
             return PL_FAILED;
         if (count)
             *count = n;

@@ -86,6 +86,29 @@ TEST_F(Library, BoardCountFailureStoresNothing) {
     EXPECT_EQ(PL_GetBoardCount(nullptr), PL_OK);
 }
 
+// The driver is held while a board is open, and only then: after a count, a failed open or an
+// open and close through a null pointer a driver that went away is not reached, and one board's
+// release leaves the driver to the other board.
+TEST_F(Library, TheDriverIsHeldOnlyWhileABoardIsOpen) {
+    fake->boards = 2;
+    uint32_t count = 0, previous = 0;
+    PL_BoardDesc *first = nullptr, *second = nullptr;
+    EXPECT_EQ(PL_GetBoardCount(&count), PL_OK);
+    EXPECT_EQ(PL_GetBoardDesc(5, &first), PL_FAILED);
+    EXPECT_EQ(PL_GetBoardDesc(0, nullptr), PL_OK);
+    absent = true;
+    EXPECT_EQ(PL_GetBoardCount(&count), PL_FAILED);
+    absent = false;
+    ASSERT_EQ(PL_GetBoardDesc(0, &first), PL_OK);
+    ASSERT_EQ(PL_GetBoardDesc(1, &second), PL_OK);
+    EXPECT_EQ(PL_CloseBoardDesc(first), PL_OK);
+    absent = true;
+    EXPECT_EQ(PL_MaskInterrupt(second, 0, &previous), PL_OK);
+    EXPECT_EQ(previous, 0x5Au);
+    EXPECT_EQ(PL_CloseBoardDesc(second), PL_OK);
+    EXPECT_EQ(PL_GetBoardCount(&count), PL_FAILED);
+}
+
 TEST_F(Library, HandlesAndArguments) {
     open();
     uint32_t v = 0;

@@ -109,7 +109,10 @@ void ReadLine() {
         std::clearerr(in);
         line = "\x01";
     } else if (line.empty()) {
+        // The end of input lies on the last line read: a report there names that line.
         line = "\x1a";
+        if (CurrentLine() > 1)
+            SetCurrentLine(CurrentLine() - 1);
     }
 }
 

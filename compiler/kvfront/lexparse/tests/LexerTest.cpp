@@ -211,7 +211,7 @@ TEST_F(Lexing, FaultyInputReportsAndGoesOn) {
         {"'\\q'\n", {398, 473, 398}, "line 1: unterminated character constant \n"},
         {"\"abc\n", {399}, "line 1: unterminated string constant \n"},
         {"'\\777'\n", {398}, "line 1: (warning): possible overflow in expression \n"},
-        {"a /* open\n\n", {473}, "line 3: unexpected end of source file in long comment\n"},
+        {"a /* open\n\n", {473}, "line 2: unexpected end of source file in long comment\n"},
         {"18446744073709551616\n",
          {394},
          "warning: cannot represent the decimal value of `18446744073709551616'\n"},
@@ -255,8 +255,8 @@ TEST_F(Lexing, RecordingTurnsMarkersIntoTokens) {
     SetRecording(0);
     CloseSource();
     testing::internal::GetCapturedStdout();
-    std::vector<std::pair<int32_t, std::string>> expected = {
-        {478, "1"}, {473, "a"}, {479, "y.c"}, {473, "b"}, {478, "11"}, {473, "c"}, {478, "12"}};
+    std::vector<std::pair<int32_t, std::string>> expected = {{478, "1"}, {473, "a"},  {479, "y.c"},
+                                                             {473, "b"}, {478, "11"}, {473, "c"}};
     EXPECT_EQ(seen, expected);
 }
 
