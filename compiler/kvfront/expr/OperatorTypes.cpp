@@ -1184,30 +1184,41 @@ TypeChain lvalueConditional(Node *node, TypeChain second, TypeChain third) {
 }
 
 // A class operand and another: the one that converts to the other's type and not the other way
-// round. A class result stands for the object's address, any other for its value.
+// round. A class result stands for the object's address, any other for its value. Beside a class
+// rvalue the result is a temporary: an lvalue branch yields a copy of its object (of the part
+// that the conversion selects), never the object itself.
 TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
     TypeChain a = ReferredType(second), b = ReferredType(third);
+    TypeChain result = a;
+    bool copied[2] = {Operand(node, 2)->lvalue != 0, Operand(node, 3)->lvalue != 0};
     if (SameType(a, b) != 0) {
         for (int i = 2; i <= 3; ++i) {
             TypeChain type = BareType(i == 2 ? second : third);
             if (IsReferenceCode(type[0]) && IsReferenceCode(codeOf(type + 1)))
                 InsertAbove(Operand(node, i), 11)->valueCode = 24;
         }
-        node->valueCode = 24;
-        return PrefixType(tpReference, a);
+    } else {
+        bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
+        bool toThird = CompareTypeChains(b, a, 0, Operand(node, 2)) != 3;
+        if (toSecond == toThird) {
+            error(106, node);
+            return nullptr;
+        }
+        result = toSecond ? a : b;
+        TypeChain from = toSecond ? b : a;
+        ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), result, from);
+        if (!IsClassCode(result[0])) {
+            node->valueCode = CoffTypeWord(result);
+            return DupType(result);
+        }
+        // A derived object converts to its base part, which the result copies as well.
+        if (IsClassCode(from[0]) && IsDerivedFrom(ClassOfType(from), ClassOfType(result)))
+            copied[toSecond ? 1 : 0] = true;
+        (toSecond ? third : second) = PrefixType(tpReference, result);
     }
-    bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
-    bool toThird = CompareTypeChains(b, a, 0, Operand(node, 2)) != 3;
-    if (toSecond == toThird) {
-        error(106, node);
-        return nullptr;
-    }
-    TypeChain result = toSecond ? a : b;
-    ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), result, toSecond ? b : a);
-    if (!IsClassCode(result[0])) {
-        node->valueCode = CoffTypeWord(result);
-        return DupType(result);
-    }
+    for (int i = 2; i <= 3; ++i)
+        if (copied[i - 2] && !CopyIntoTemporary(Operand(node, i), i == 2 ? second : third))
+            return nullptr;
     node->valueCode = 24;
     return PrefixType(tpReference, result);
 }
