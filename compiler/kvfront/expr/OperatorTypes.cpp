@@ -632,6 +632,20 @@ bool isAutomaticReference(const Node *operand) {
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// The class rvalue whose member the operand selects, at any depth and through the conversions to
+// a member's base class (and the offsets they add): a reference bound to the member keeps that
+// object alive. None for a member of an lvalue.
+Node *selectedRvalue(Node *operand) {
+    Node *object = nullptr;
+    while (operand != nullptr && operand->kind == 86) {
+        object = Operand(operand, 1);
+        while (object != nullptr && (object->kind == 62 || object->kind == 2 || object->kind == 9))
+            object = Operand(object, 1);
+        operand = object;
+    }
+    return object != nullptr && object->lvalue == 0 ? object : nullptr;
+}
+
 // A reference bound to the class object that a conversion function returned keeps the
 // object's registered temporary, as it keeps that of a call. A static reference keeps the
 // object as a static one whether its destructor does anything or not; a conversion function
@@ -689,20 +703,24 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         rvalue = false;
     }
     bool throughTemporary = temporary != 0 || rvalue;
+    bool automatic = isAutomaticReference(Operand(node, 1));
     // A class temporary is an object of the statement, which a static reference would outlive:
-    // the temporary that a class rvalue builds becomes a static object defined before the
-    // reference. A binding through a temporary of its own makes that temporary static itself.
-    if (!throughTemporary && source->lvalue == 0 && IsClassCode(codeOf(BareType(reference + 1))) &&
-        !isAutomaticReference(Operand(node, 1))) {
-        Object kept = StaticClassTemporary(source);
+    // the temporary that a class rvalue builds, or whose member the reference binds, becomes a
+    // static object defined before the reference. A binding through a temporary of its own makes
+    // that temporary static itself.
+    Node *owner = throughTemporary ? nullptr : selectedRvalue(source);
+    if (owner == nullptr && source->lvalue == 0 && IsClassCode(codeOf(BareType(reference + 1))))
+        owner = source;
+    if (!throughTemporary && owner != nullptr && !automatic) {
+        Object kept = StaticClassTemporary(owner);
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
         KeepPendingTemporary(kept);
     }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
-    if (source->lvalue == 0 && isAutomaticReference(Operand(node, 1)))
-        KeepBoundTemporary(source, node);
+    if (automatic && (owner != nullptr || source->lvalue == 0))
+        KeepBoundTemporary(owner != nullptr ? owner : source, node);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)
