@@ -509,6 +509,13 @@ TypeChain datumAddress(Node *node, Node *datum, TypeChain type) {
     return MakePointerTo(type);
 }
 
+bool isAssignment(const Node *operand) {
+    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55);
+}
+
+Node *lastElement(Node *operand);
+TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type);
+
 TypeChain addressType(Node *node, TypeChain left) {
     node->lvalue = 0;
     Node *operand = Operand(node, 1);
@@ -525,6 +532,9 @@ TypeChain addressType(Node *node, TypeChain left) {
             result = left;
         else
             error(162, node);
+    } else if (isAssignment(lastElement(operand)) && !IsClassCode(codeOf(ReferredType(left)))) {
+        // A class assignment stands for its target's address already.
+        result = assignmentAddress(node, operand, left);
     } else if (IsReferenceCode(code)) {
         node->kind = 2;
         result = MakePointerTo(ReferredType(left));
@@ -725,7 +735,10 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)
         return nullptr;
+    // The address of an assignment is that of its target after it, the list (assignment,
+    // &target) that stands in the address's place.
     address->lvalue = 1;
+    Operand(node, 2)->lvalue = 1;
     node->scale = 0;
     return asReference(pointer);
 }
@@ -1168,6 +1181,8 @@ void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     receiver->lvalue = 1;
     receiver->valueCode = pointerValue;
     Node *assignment = MakeBinaryNode(NewNode(44), receiver, address);
+    if (isAssignment(lastElement(operand)))
+        assignmentAddress(address, operand, type);
     assignment->valueCode = pointerValue;
     assignment->lvalue = 1;
     // At statement level the assignment becomes a statement of its own: it keeps the operator's
@@ -1175,6 +1190,34 @@ void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     assignment->file = node->file;
     assignment->line = node->line;
     stabilisedList = InsertIntoList(node, assignment);
+}
+
+// The address of an assignment, an lvalue whose object is its target: the unary & over it (or
+// over the list that made its target stable first) becomes a cell over the list (assignment,
+// &target), the target made stable first so that naming it again evaluates nothing twice.
+TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type) {
+    Node *assignment = lastElement(operand);
+    TypeChain object = ReferredType(type);
+    if (!isStable(Operand(assignment, 1))) {
+        Node *saved = std::exchange(stabilisedList, nullptr);
+        addressThroughTemporary(assignment, Operand(assignment, 1), object);
+        Node *list = std::exchange(stabilisedList, saved);
+        list->valueCode = assignment->valueCode;
+        list->lvalue = 1;
+        if (operand == assignment)
+            operand = list;
+    }
+    Node *address = NewNode(24);
+    SetTreePosition(address, node->line, node->file);
+    ReplaceNode(operand, address);
+    MakeUnaryNode(address, CopyTree(Operand(assignment, 1)));
+    TypeChain pointer = CheckExprTypes(address, object, nullptr);
+    if (pointer == nullptr)
+        return nullptr;
+    Node *list = InsertIntoList(address, operand);
+    list->valueCode = address->valueCode;
+    node->kind = 2;
+    return pointer;
 }
 
 // c ? a : b over two lvalues of one type: *(c ? &a : &b).
@@ -1406,8 +1449,10 @@ TypeChain CompareWithZero(TypeChain type, Node *operand) {
 
 TypeChain StabiliseLvalue(Node *node, TypeChain type, Node *left) {
     TypeChain bare = BareType(type);
+    // An assignment is taken with the list that made its own target stable before it.
+    Node *named = isAssignment(lastElement(left)) ? left : lastElement(left);
     if (!IsReferenceCode(bare[0]) && !isStable(lastElement(left)))
-        addressThroughTemporary(node, lastElement(left), type);
+        addressThroughTemporary(node, named, type);
     Node *operand = Operand(node, 1);
     while (IsReferenceCode(bare[0])) {
         TypeChain referred = BareType(bare + 1);
