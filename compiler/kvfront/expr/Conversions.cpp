@@ -293,7 +293,22 @@ Node *MakeCastNode(Node *keyword, TypeChain target, Node *operand) {
     return MakeUnaryNode(node, operand);
 }
 
+namespace {
+
+// A cast written to a class from a class lvalue of that class or of one derived from it yields a
+// temporary that the copy constructor builds, not the object (or its base part) itself. The zero
+// object that T() stands for is a value already, which nothing writes.
+bool castCopiesLvalue(bool written, Node *source, TypeChain target, TypeChain operand) {
+    Object to = referredClass(target), from = referredClass(operand);
+    bool zero = source->kind == 57 && IsZeroObject(static_cast<Object>(source->object));
+    return written && !isReference(target) && source->lvalue != 0 && !zero && to != nullptr &&
+           from != nullptr && (from == to || IsDerivedFrom(from, to));
+}
+
+} // namespace
+
 TypeChain ConversionNodeType(Node *node, TypeChain operand) {
+    bool written = node->scale == reinterpret_cast<intptr_t>(node) || node->kind == 105;
     auto target = static_cast<TypeChain>(node->object);
     if (codeOf(target) == tpArray) {
         errorText(341, node, TypeText(target));
@@ -321,6 +336,7 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
     }
     TypeChain bare = BareType(operand);
     bool classOperand = IsReferenceCode(bare[0]) && classOrMemberPointer(afterReference(bare));
+    bool copy = castCopiesLvalue(written, Operand(node, 1), target, operand);
     if (!isReference(target) && !classOperand) {
         operand = PopUpRValue(Operand(node, 1), operand);
         if (codeOf(operand) == tpArray)
@@ -341,7 +357,10 @@ TypeChain ConversionNodeType(Node *node, TypeChain operand) {
                                                 IsClassCode(codeOf(withoutReferences(operand))))))
         if (conversion == 3 || UserConversionFound() != nullptr)
             return classConversion(node, target, operand, conversion);
-    return FinishConversion(node, target, operand, conversion);
+    TypeChain result = FinishConversion(node, target, operand, conversion);
+    if (result != nullptr && copy && !CopyIntoTemporary(node, result))
+        return nullptr;
+    return result;
 }
 
 TypeChain FinishConversion(Node *node, TypeChain target, TypeChain operand, int conversion) {

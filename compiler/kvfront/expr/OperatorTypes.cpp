@@ -509,6 +509,13 @@ TypeChain datumAddress(Node *node, Node *datum, TypeChain type) {
     return MakePointerTo(type);
 }
 
+bool isAssignment(const Node *operand) {
+    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55);
+}
+
+Node *lastElement(Node *operand);
+TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type);
+
 TypeChain addressType(Node *node, TypeChain left) {
     node->lvalue = 0;
     Node *operand = Operand(node, 1);
@@ -525,6 +532,9 @@ TypeChain addressType(Node *node, TypeChain left) {
             result = left;
         else
             error(162, node);
+    } else if (isAssignment(lastElement(operand)) && !IsClassCode(codeOf(ReferredType(left)))) {
+        // A class assignment stands for its target's address already.
+        result = assignmentAddress(node, operand, left);
     } else if (IsReferenceCode(code)) {
         node->kind = 2;
         result = MakePointerTo(ReferredType(left));
@@ -632,6 +642,20 @@ bool isAutomaticReference(const Node *operand) {
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// The class rvalue whose member the operand selects, at any depth and through the conversions to
+// a member's base class (and the offsets they add): a reference bound to the member keeps that
+// object alive. None for a member of an lvalue.
+Node *selectedRvalue(Node *operand) {
+    Node *object = nullptr;
+    while (operand != nullptr && operand->kind == 86) {
+        object = Operand(operand, 1);
+        while (object != nullptr && (object->kind == 62 || object->kind == 2 || object->kind == 9))
+            object = Operand(object, 1);
+        operand = object;
+    }
+    return object != nullptr && object->lvalue == 0 ? object : nullptr;
+}
+
 // A reference bound to the class object that a conversion function returned keeps the
 // object's registered temporary, as it keeps that of a call. A static reference keeps the
 // object as a static one whether its destructor does anything or not; a conversion function
@@ -689,25 +713,32 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         rvalue = false;
     }
     bool throughTemporary = temporary != 0 || rvalue;
+    bool automatic = isAutomaticReference(Operand(node, 1));
     // A class temporary is an object of the statement, which a static reference would outlive:
-    // the temporary that a class rvalue builds becomes a static object defined before the
-    // reference. A binding through a temporary of its own makes that temporary static itself.
-    if (!throughTemporary && source->lvalue == 0 && IsClassCode(codeOf(BareType(reference + 1))) &&
-        !isAutomaticReference(Operand(node, 1))) {
-        Object kept = StaticClassTemporary(source);
+    // the temporary that a class rvalue builds, or whose member the reference binds, becomes a
+    // static object defined before the reference. A binding through a temporary of its own makes
+    // that temporary static itself.
+    Node *owner = throughTemporary ? nullptr : selectedRvalue(source);
+    if (owner == nullptr && source->lvalue == 0 && IsClassCode(codeOf(BareType(reference + 1))))
+        owner = source;
+    if (!throughTemporary && owner != nullptr && !automatic) {
+        Object kept = StaticClassTemporary(owner);
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
         KeepPendingTemporary(kept);
     }
     if (throughTemporary)
         return BindReferenceThroughTemporary(node, reference, right);
-    if (source->lvalue == 0 && isAutomaticReference(Operand(node, 1)))
-        KeepBoundTemporary(source, node);
+    if (automatic && (owner != nullptr || source->lvalue == 0))
+        KeepBoundTemporary(owner != nullptr ? owner : source, node);
     Node *address = InsertAbove(source, 24);
     TypeChain pointer = CheckExprTypes(address, right, nullptr);
     if (pointer == nullptr)
         return nullptr;
+    // The address of an assignment is that of its target after it, the list (assignment,
+    // &target) that stands in the address's place.
     address->lvalue = 1;
+    Operand(node, 2)->lvalue = 1;
     node->scale = 0;
     return asReference(pointer);
 }
@@ -1150,6 +1181,8 @@ void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     receiver->lvalue = 1;
     receiver->valueCode = pointerValue;
     Node *assignment = MakeBinaryNode(NewNode(44), receiver, address);
+    if (isAssignment(lastElement(operand)))
+        assignmentAddress(address, operand, type);
     assignment->valueCode = pointerValue;
     assignment->lvalue = 1;
     // At statement level the assignment becomes a statement of its own: it keeps the operator's
@@ -1157,6 +1190,34 @@ void addressThroughTemporary(Node *node, Node *operand, TypeChain type) {
     assignment->file = node->file;
     assignment->line = node->line;
     stabilisedList = InsertIntoList(node, assignment);
+}
+
+// The address of an assignment, an lvalue whose object is its target: the unary & over it (or
+// over the list that made its target stable first) becomes a cell over the list (assignment,
+// &target), the target made stable first so that naming it again evaluates nothing twice.
+TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type) {
+    Node *assignment = lastElement(operand);
+    TypeChain object = ReferredType(type);
+    if (!isStable(Operand(assignment, 1))) {
+        Node *saved = std::exchange(stabilisedList, nullptr);
+        addressThroughTemporary(assignment, Operand(assignment, 1), object);
+        Node *list = std::exchange(stabilisedList, saved);
+        list->valueCode = assignment->valueCode;
+        list->lvalue = 1;
+        if (operand == assignment)
+            operand = list;
+    }
+    Node *address = NewNode(24);
+    SetTreePosition(address, node->line, node->file);
+    ReplaceNode(operand, address);
+    MakeUnaryNode(address, CopyTree(Operand(assignment, 1)));
+    TypeChain pointer = CheckExprTypes(address, object, nullptr);
+    if (pointer == nullptr)
+        return nullptr;
+    Node *list = InsertIntoList(address, operand);
+    list->valueCode = address->valueCode;
+    node->kind = 2;
+    return pointer;
 }
 
 // c ? a : b over two lvalues of one type: *(c ? &a : &b).
@@ -1184,30 +1245,41 @@ TypeChain lvalueConditional(Node *node, TypeChain second, TypeChain third) {
 }
 
 // A class operand and another: the one that converts to the other's type and not the other way
-// round. A class result stands for the object's address, any other for its value.
+// round. A class result stands for the object's address, any other for its value. Beside a class
+// rvalue the result is a temporary: an lvalue branch yields a copy of its object (of the part
+// that the conversion selects), never the object itself.
 TypeChain classConditional(Node *node, TypeChain second, TypeChain third) {
     TypeChain a = ReferredType(second), b = ReferredType(third);
+    TypeChain result = a;
+    bool copied[2] = {Operand(node, 2)->lvalue != 0, Operand(node, 3)->lvalue != 0};
     if (SameType(a, b) != 0) {
         for (int i = 2; i <= 3; ++i) {
             TypeChain type = BareType(i == 2 ? second : third);
             if (IsReferenceCode(type[0]) && IsReferenceCode(codeOf(type + 1)))
                 InsertAbove(Operand(node, i), 11)->valueCode = 24;
         }
-        node->valueCode = 24;
-        return PrefixType(tpReference, a);
+    } else {
+        bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
+        bool toThird = CompareTypeChains(b, a, 0, Operand(node, 2)) != 3;
+        if (toSecond == toThird) {
+            error(106, node);
+            return nullptr;
+        }
+        result = toSecond ? a : b;
+        TypeChain from = toSecond ? b : a;
+        ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), result, from);
+        if (!IsClassCode(result[0])) {
+            node->valueCode = CoffTypeWord(result);
+            return DupType(result);
+        }
+        // A derived object converts to its base part, which the result copies as well.
+        if (IsClassCode(from[0]) && IsDerivedFrom(ClassOfType(from), ClassOfType(result)))
+            copied[toSecond ? 1 : 0] = true;
+        (toSecond ? third : second) = PrefixType(tpReference, result);
     }
-    bool toSecond = CompareTypeChains(a, b, 0, Operand(node, 3)) != 3;
-    bool toThird = CompareTypeChains(b, a, 0, Operand(node, 2)) != 3;
-    if (toSecond == toThird) {
-        error(106, node);
-        return nullptr;
-    }
-    TypeChain result = toSecond ? a : b;
-    ApplyCheckedConversion(Operand(node, toSecond ? 3 : 2), result, toSecond ? b : a);
-    if (!IsClassCode(result[0])) {
-        node->valueCode = CoffTypeWord(result);
-        return DupType(result);
-    }
+    for (int i = 2; i <= 3; ++i)
+        if (copied[i - 2] && !CopyIntoTemporary(Operand(node, i), i == 2 ? second : third))
+            return nullptr;
     node->valueCode = 24;
     return PrefixType(tpReference, result);
 }
@@ -1377,8 +1449,10 @@ TypeChain CompareWithZero(TypeChain type, Node *operand) {
 
 TypeChain StabiliseLvalue(Node *node, TypeChain type, Node *left) {
     TypeChain bare = BareType(type);
+    // An assignment is taken with the list that made its own target stable before it.
+    Node *named = isAssignment(lastElement(left)) ? left : lastElement(left);
     if (!IsReferenceCode(bare[0]) && !isStable(lastElement(left)))
-        addressThroughTemporary(node, lastElement(left), type);
+        addressThroughTemporary(node, named, type);
     Node *operand = Operand(node, 1);
     while (IsReferenceCode(bare[0])) {
         TypeChain referred = BareType(bare + 1);

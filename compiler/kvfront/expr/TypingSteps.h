@@ -64,6 +64,10 @@ Object StaticClassTemporary(Node *rvalue);
 // A registered class temporary that the rvalue builds, bound to the automatic reference that the
 // binding initialises, lives to the end of its block.
 void KeepBoundTemporary(Node *rvalue, Node *binding);
+// The class lvalue becomes its copy into a class temporary of its own (built by the copy
+// constructor, and registered when the destructor does something), which the node stands for;
+// false when the copy cannot be typed.
+bool CopyIntoTemporary(Node *lvalue, TypeChain type);
 // The derived-to-base and base-to-derived adjustment of a pointer or reference between classes.
 TypeChain AdjustClassPointer(Node *node, Object target, Object source, TypeChain type,
                              int32_t nullCheck);

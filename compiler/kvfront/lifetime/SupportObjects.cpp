@@ -345,6 +345,13 @@ Object ZeroObject(Object cls, TypeChain type) {
     return zero;
 }
 
+bool IsZeroObject(Object object) {
+    for (const auto &entry : zeroObjects)
+        if (entry.second == object)
+            return true;
+    return false;
+}
+
 Object MakeReturnObject(Object function) {
     if (getBlock(function) == nullptr)
         setBlock(function, NewBlock(function, true));

@@ -72,6 +72,7 @@ Object MakeReturnObject(Object function);
 // The static object of the class's type at file scope that nothing writes, made once a run: its
 // data is zero, the value of T() for a class that only trivial implicit constructors build.
 Object ZeroObject(Object cls, TypeChain type);
+bool IsZeroObject(Object object);
 Object MakeHiddenObject(Object scope, TypeChain type);
 // A hidden local of the current block under a predefined name, not entered under that name, and
 // its declaration node.

@@ -4,11 +4,14 @@
 // statement with marks of the destructor chain: the chain is saved before the statement and
 // unwound to the saved place after it. The expression that builds the object links it into the
 // chain with _RegistryObject once it is built, so the unwinding after the statement destroys it,
-// once.
+// once. A class lvalue whose value an expression yields as a temporary (a conditional's branch
+// beside a class rvalue) is copied into a temporary of its own, registered the same way.
 
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/expr/ClassCopies.h"
+#include "compiler/kvfront/expr/OperatorTypes.h"
+#include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypingSteps.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
 #include "compiler/kvfront/lifetime/TemporaryRewrites.h"
@@ -28,12 +31,13 @@ namespace {
 constexpr int32_t objectAddress = 24, objectAddressRoutine = 408;
 
 // The first operand of a call (its first argument) or of an assignment, through addresses,
-// conversions and operand cells.
+// dereferences, conversions and operand cells.
 Node *firstOperand(Node *node) {
     Node *first = Operand(node, node->kind == 59 ? 2 : 1);
     if (first != nullptr && first->kind == 58)
         first = Operand(first, 1);
-    while (first != nullptr && (first->kind == 24 || first->kind == 62 || first->kind == 2))
+    while (first != nullptr &&
+           (first->kind == 24 || first->kind == 11 || first->kind == 62 || first->kind == 2))
         first = Operand(first, 1);
     return first;
 }
@@ -72,15 +76,18 @@ TypeChain RegisteredTemporaryType(Node *node) {
 
 namespace {
 
-// The temporary that the call a class rvalue makes builds (through its registration), and that
-// call; no temporary for any other rvalue.
-Object builtTemporary(Node *rvalue, Node **built) {
+// The temporary that the call a class rvalue makes builds (through its registration), that call
+// and the temporary's datum in it; no temporary for any other rvalue.
+Object builtTemporary(Node *rvalue, Node **built, Node **datum) {
     TypeChain registered = RegisteredTemporaryType(rvalue);
     *built = registered != nullptr ? firstOperand(rvalue) : rvalue;
     FreeType(registered);
-    Node *datum = *built != nullptr && (*built)->kind == 59 ? firstOperand(*built) : *built;
+    // A call builds into its first argument, a copy (an initialisation) into its left operand; a
+    // temporary that no constructor builds is registered itself.
+    bool building = *built != nullptr && ((*built)->kind == 59 || (*built)->kind == 44);
+    *datum = building ? firstOperand(*built) : *built;
     auto *temporary =
-        datum != nullptr && datum->kind == 57 ? static_cast<Object>(datum->object) : nullptr;
+        *datum != nullptr && (*datum)->kind == 57 ? static_cast<Object>((*datum)->object) : nullptr;
     return temporary != nullptr && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
 }
 
@@ -96,6 +103,7 @@ Node *lastElement(Node *list) {
 struct Building {
     Node *rvalue; // the call, or its registration
     Node *built;  // the call
+    Node *datum;  // the temporary in it
     Object temporary;
 };
 
@@ -109,8 +117,8 @@ bool buildingCalls(Node *rvalue, std::vector<Building> *calls) {
         return false;
     if (rvalue->kind == 92)
         return buildingCalls(Operand(rvalue, 2), calls) && buildingCalls(Operand(rvalue, 3), calls);
-    Building b{rvalue, nullptr, nullptr};
-    b.temporary = builtTemporary(rvalue, &b.built);
+    Building b{rvalue, nullptr, nullptr, nullptr};
+    b.temporary = builtTemporary(rvalue, &b.built, &b.datum);
     calls->push_back(b);
     return b.temporary != nullptr;
 }
@@ -120,7 +128,7 @@ bool buildingCalls(Node *rvalue, std::vector<Building> *calls) {
 Object shareTemporary(const std::vector<Building> &calls) {
     Object shared = calls.front().temporary;
     for (const Building &b : calls)
-        firstOperand(b.built)->object = shared;
+        b.datum->object = shared;
     return shared;
 }
 
@@ -168,6 +176,32 @@ Object StaticClassTemporary(Node *rvalue) {
         unregister(b);
     setStorage(temporary, 3);
     return temporary;
+}
+
+bool CopyIntoTemporary(Node *lvalue, TypeChain type) {
+    TypeChain classType = DupType(ReferredType(type));
+    Object temporary = DeclareTemporary(1, lvalue, classType);
+    if (temporary == nullptr)
+        return false;
+    // The node becomes the initialisation of the temporary from what it held.
+    Node *source = MoveIntoNewNode(lvalue);
+    lvalue->kind = 44;
+    lvalue->object = nullptr;
+    lvalue->lvalue = 0;
+    lvalue->valueCode = 0;
+    lvalue->scale = 1;
+    MakeBinaryNode(lvalue, CreateDataRefNode(temporary), source);
+    TypeChain left = Tree_Type(Operand(lvalue, 1));
+    if (left == nullptr || OperatorNodeType(lvalue, left, type) == nullptr)
+        return false;
+    RegisterTemporary(lvalue, classType);
+    lvalue->lvalue = 0;
+    // The tree that holds the copy may be typed again: a cell that knows its type keeps the copy
+    // from being made twice.
+    Node *cell = InsertAbove(lvalue, 2);
+    cell->valueCode = lvalue->valueCode;
+    MarkTypedTree(cell, PrefixType(tpReference, classType));
+    return true;
 }
 
 bool RegisterTemporary(Node *node, TypeChain classType) {

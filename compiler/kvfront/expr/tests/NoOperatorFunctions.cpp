@@ -18,6 +18,7 @@ int32_t ApplyClassConversions(Node *, TypeChain *, TypeChain *) { return 0; }
 Object StaticClassTemporary(Node *) { return nullptr; }
 TypeChain RegisteredTemporaryType(Node *) { return nullptr; }
 void KeepBoundTemporary(Node *, Node *) {}
+bool CopyIntoTemporary(Node *, TypeChain) { Unavailable("class copies"); }
 TypeChain ConvertByUserConversion(TypeChain, Node *) { Unavailable("class conversions"); }
 
 } // namespace kvfront
