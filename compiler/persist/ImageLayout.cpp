@@ -56,8 +56,9 @@ NodeRef semanticRef(Node *n) {
         Node *callee = n->right != nullptr ? n->right->down : nullptr;
         if (callee == nullptr || callee->ntype == nullptr)
             return NodeRef::Plain; // written as 0
-        TypeElem *t = typeElement(callee->ntype);
-        return t->tag == TT_CLASS ? NodeRef::Object : NodeRef::Node;
+        // A class object called through its call operator may be bound to a reference first.
+        TypeElem *t = typeElement(skipRefs(callee->ntype));
+        return t != nullptr && t->tag == TT_CLASS ? NodeRef::Object : NodeRef::Node;
     }
     case N_TYPE_CONV:
     case N_TYPEID:

@@ -344,6 +344,11 @@ int Bestmatcher::compareFunctions(int c1, int c2, bool all) {
         isMember(f1) && isMember(f2) && !isStaticMember(f1) && !isStaticMember(f2)) {
         int d = CompareICS(getHiddenPar(c1), getHiddenPar(c2), nullptr, nullptr, nullptr, nullptr,
                            false, false);
+        // A call of a class object reaches a conversion to a function pointer only through a
+        // user-defined conversion of the object, which the object's binding to a call
+        // operator beats.
+        if (kind_ == BM_CALL_OBJECT && (getObMode(f1) == ObFunConv) != (getObMode(f2) == ObFunConv))
+            d = getObMode(f1) == ObFunConv ? 1 : -1;
         RefQualE r1 = getFunRef(Btype(x1.type)), r2 = getFunRef(Btype(x2.type));
         if (d == 0 && r1 != RQ_NONE && r2 != RQ_NONE)
             d = int(r2 == RQ_RVALUE && r1 == RQ_LVALUE) - int(r1 == RQ_RVALUE && r2 == RQ_LVALUE);

@@ -553,6 +553,8 @@ void completeLambda(LambdaDescriptor *d) {
         if (callOperator != nullptr) {
             setReturnType(callOperator, getRetType(Btype(getType(f))));
             finishDefinition(bodyOf(callOperator, forwardingCall(callOperator, f)));
+            // Named from outside now: `f.operator()(1)` and calls of a const closure find it.
+            setObHidden(callOperator, nullptr);
         }
         declareConversion(cls, f);
     } else if (op != nullptr) {

@@ -60,6 +60,8 @@ TypeElem *declaredType(SmallObject *o) {
     switch (getObMode(o)) {
     case ObVar:
         return getVarType(o);
+    case ObCnst:
+        return getCnstType(o);
     case ObVarMemb:
         return getVarMembType(o);
     case ObFormPar:
