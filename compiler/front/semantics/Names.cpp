@@ -1067,8 +1067,14 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
             CreateQualTree3(&dependent);
             return 0;
         }
-        if (qualifier != nullptr || next->code != TOK_TILDE)
-            notAvailable(kTemplates);
+        // So does a name after a typedef or enumeration qualifier, unless a destructor's; a
+        // class qualifier names its member as anywhere.
+        const IRI::ObModeE qualifierKind = kindOf(qualifier);
+        if (next->code != TOK_TILDE && (qualifier == nullptr || qualifierKind == IRI::ObTypedef ||
+                                        qualifierKind == IRI::ObEnum)) {
+            CreateQualTree3(&dependent);
+            return 0;
+        }
     }
     if (q.isMember && next->code != TOK_TILDE &&
         (kindOf(qualifier) == IRI::ObTypedef ||
