@@ -197,16 +197,16 @@ struct BracedAuto {
 };
 
 // auto from a braced list: 859 without std::initializer_list, 774 for elements of two types; a
-// list of one type deduces std::initializer_list of it, whose initialisation from the list is not
-// built, so kvcpp stops there honestly.
+// list of one type deduces std::initializer_list of it, which no list constructor can make from
+// the list: 846.
 const BracedAuto bracedAutos[] = {
     {"without std::initializer_list", false, "int f() { auto x = {1, 2}; return 0; }\n", false,
      " (1, 20): error 0859: 'std::initializer_list' is not defined"},
     {"elements of two types", true, "int f() { auto x = {1, 2L}; return 0; }\n", false,
      " (10, 20): error 0774: cannot deduce 'auto' type"},
     {"elements of one type", true, "int f() { auto x = {1, 2}; return x.size(); }\n", true,
-     " (10, 26): fatal 0245: the initialisation of std::initializer_list objects from braced "
-     "lists is not available in this build"},
+     " (10, 20): error 0846: don't know how to work with 'std::initializer_list': no appropriate "
+     "constructor"},
 };
 
 class BracedAutoVerdicts : public ::testing::TestWithParam<BracedAuto> {};

@@ -256,7 +256,8 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
     if (operand != nullptr && Type(operand) == N_AGGREGATE) {
         TypeElem *target = skipRefs(T);
         if (grpCLASS(Btype(target)) || grpARRAY(Btype(target))) {
-            refuseInitListObject(target);
+            if (refuseInitListObject(target, node))
+                abandon();
             resolveInitListConv(target, &R, operand, node, nullptr);
             // A class that is no aggregate is built from the list only by a constructor; an
             // aggregate's temporary is ended by the class's destructor.

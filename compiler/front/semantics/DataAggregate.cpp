@@ -182,8 +182,8 @@ int DataProcess::processStructDesignator(Node *component, const std::vector<Smal
 
 int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value, InitCursor *outer,
                                       Node *rest, int imageOffset) {
-    if (!trialMode)
-        refuseInitListObject(type);
+    if (!trialMode && refuseInitListObject(type, value != nullptr ? value : declNode))
+        return 1;
     if (!isAggregate(type)) {
         if (!trialMode)
             MakeError(errorNotAggregate, value != nullptr ? value : declNode, verbalize().c_str());

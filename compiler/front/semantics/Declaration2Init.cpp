@@ -7,7 +7,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/TreeString.h"
 #include "compiler/front/semantics/CallServices.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
@@ -406,8 +405,8 @@ void instantiateDefaultList(SmallObject *parameter) {
 } // namespace
 
 Node *getArgDefault(SmallObject *function, int position) {
-    if (function == nullptr || IRI::isInTemplate(function))
-        notAvailable("the default arguments of templates");
+    if (function == nullptr)
+        return nullptr;
     // A function that a friend of a class instance declared has the friend's defaults, made for
     // that instance.
     if (SmallObject *origin = getObMode(function) == ObFun ? getFunOrigin(function) : nullptr;
@@ -424,7 +423,9 @@ Node *getArgDefault(SmallObject *function, int position) {
         stored = InstantiateFunctionDefaultArgument(function, position);
     else if (type != nullptr && p >= 0 && p < getNumPars(Btype(type)))
         stored = getParamDef(Btype(type), p);
-    if (stored == nullptr)
+    // A default still kept as tokens (its class is not complete yet) cannot serve a call: the
+    // call misses the argument.
+    if (stored == nullptr || Type(stored) == N_SYNC)
         return nullptr;
     // Each call gets a copy of its own: the stored tree is never placed in a call.
     Node *copy = clone_tree(stored, false, false);

@@ -62,9 +62,9 @@ bool isInitListSpec(IRI::TypeElem *type);
 IRI::SmallObject *getInitListClass();
 // Whether a class (or class template) is std::initializer_list or an instance of it.
 bool isInitializerListProper(IRI::SmallObject *cls);
-// A braced list cannot initialise a std::initializer_list object in this build: fails as not
-// available for such a type.
-void refuseInitListObject(IRI::TypeElem *type);
+// A braced list cannot initialise a std::initializer_list object (no list constructor exists):
+// for such a type reports 846 at the node and answers true.
+bool refuseInitListObject(IRI::TypeElem *type, IRI::Node *where);
 
 // The attributes a declaration's entity may carry, as the mask of lookAttributes: objects and
 // data members allow alignas, functions noreturn and carries_dependency, parameters

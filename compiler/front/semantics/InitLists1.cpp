@@ -2,12 +2,12 @@
 // braced list around a scalar, the raw typing of braced lists whose target is not known yet,
 // the aggregate test, and the std::initializer_list hooks. The class template is recognised by
 // its name in namespace std, so that auto and template parameters deduce from braced lists;
-// the rest of the hooks stay inert: no list constructor exists.
+// the rest of the hooks stay inert: no list constructor exists, so a braced list that would
+// initialise such an object is refused with a diagnostic.
 
 #include "compiler/front/semantics/Initialisation.h"
 
 #include "compiler/base/kernel/Diagnostics.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
@@ -63,10 +63,12 @@ bool isInitializerListProper(SmallObject *cls) {
     return list != nullptr && (cls == list || templateOfClass(cls) == list);
 }
 
-void refuseInitListObject(TypeElem *type) {
+bool refuseInitListObject(TypeElem *type, Node *where) {
     TypeElem *t = type != nullptr ? delQuals(skipRefs(type)) : nullptr;
-    if (t != nullptr && grpCLASS(Btype(t)) && isInitializerListProper(OBJ(Btype(t))))
-        notAvailable("the initialisation of std::initializer_list objects from braced lists");
+    if (t == nullptr || !grpCLASS(Btype(t)) || !isInitializerListProper(OBJ(Btype(t))))
+        return false;
+    MakeError(errorInitializerListNoConstructor, where);
+    return true;
 }
 
 bool isEmptyAggregate(Node *list) {

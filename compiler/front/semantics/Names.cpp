@@ -58,6 +58,8 @@ constexpr uint64_t kStructBit = 0x100000;
 constexpr uint64_t kUnionBit = 0x200000;
 constexpr uint64_t kEnumBit = 0x40000;
 constexpr uint64_t kUserTypeBit = 0x400000;
+// Bit 31 of a template-id's first word: the id names the class of a destructor (~S<T>).
+constexpr uintptr_t kDestructorMark = uintptr_t{1} << 31;
 
 const char *kTemplates = "the templates";
 
@@ -335,8 +337,12 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
         }
         if (pending != nullptr)
             return pendingDestructor(pending, found, name);
-        if (found != nullptr && IRI::isTemplate(found))
-            notAvailable(kTemplates);
+        // ~S<T>: the template-id names the destructor's class, marked as a destructor's.
+        if (found != nullptr)
+            if (const int token = CheckTemplateNameForced(found, nullptr, 0, false)) {
+                reinterpret_cast<uintptr_t *>(&value())[0] |= kDestructorMark;
+                return token;
+            }
     } else if (qualifier != nullptr && kindOf(qualifier) == IRI::ObClass) {
         const char *pure = IRI::getPureIdent(qualifier);
         found = pure != nullptr && std::strcmp(pure, name->text) == 0
@@ -395,7 +401,9 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
                                       ? IRI::getTypeType(found)
                                       : IRI::getTypedefType(found);
             node = AddTypeToQual(nullptr, type, true);
-        } else if (IRI::isInTemplate(found)) {
+        } else if (IRI::isInTemplate(found) || IRI::isTemplate(found)) {
+            // A class template's own name, or a class inside one: its destructor is known in
+            // the instance.
             node = AddTypeToQual(nullptr, IRI::getType(found), true);
         } else {
             SmallObject *dtor = kindOf(found) == IRI::ObClass ? FindDtorInClass(found) : found;
@@ -1059,8 +1067,14 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
             CreateQualTree3(&dependent);
             return 0;
         }
-        if (qualifier != nullptr || next->code != TOK_TILDE)
-            notAvailable(kTemplates);
+        // So does a name after a typedef or enumeration qualifier, unless a destructor's; a
+        // class qualifier names its member as anywhere.
+        const IRI::ObModeE qualifierKind = kindOf(qualifier);
+        if (next->code != TOK_TILDE && (qualifier == nullptr || qualifierKind == IRI::ObTypedef ||
+                                        qualifierKind == IRI::ObEnum)) {
+            CreateQualTree3(&dependent);
+            return 0;
+        }
     }
     if (q.isMember && next->code != TOK_TILDE &&
         (kindOf(qualifier) == IRI::ObTypedef ||
