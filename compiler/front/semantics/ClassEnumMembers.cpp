@@ -79,10 +79,47 @@ SmallObject *duplicateMember(SmallObject *m, SmallObject *earlier, Node *init) {
     return nullptr;
 }
 
+// Whether the static member of a class instance still holds the definition its template's
+// generic one gave it when the instance was made.
+bool holdsGenericDefinition(SmallObject *member) {
+    SmallObject *origin = getTmplOrigin(member);
+    return origin != nullptr && getObBackRef(member) != nullptr &&
+           getObBackRef(member) == getObBackRef(origin);
+}
+
+// Takes back what the generic definition gave the member: a constant becomes the static data
+// member it was declared as, without value or definition, so that the explicit specialisation
+// defines it.
+void reopenForSpecialisation(SmallObject *member) {
+    if (getObMode(member) == ObCnst) {
+        TypeElem *type = getCnstType(member);
+        SmallObject *owner = getCnstOwner(member);
+        SmallObject *origin = getCnstTmplOrigin(member);
+        const auto access = Access(getCnstAccess(member));
+        const bool used = getCnstUsed(member);
+        for (auto &word : member->words)
+            word = 0;
+        setObMode(member, ObVarMemb);
+        setVarMembStorage(member, ST_STATIC);
+        setVarMembType(member, type);
+        setVarMembOwner(member, owner);
+        setVarMembAccess(member, access);
+        setVarMembUsed(member, used);
+        setVarMembTmplOrigin(member, origin);
+    } else {
+        setVarMembInitValue(member, nullptr);
+    }
+    setObBackRef(member, nullptr);
+}
+
 // The definition `m` of a member outside its complete class: it merges with the static member
-// `earlier` declared in the class, which then stands for it.
+// `earlier` declared in the class, which then stands for it. An explicit specialisation of a
+// member of a class instance replaces the definition the instance took from its template.
 SmallObject *staticMemberDefinition(SmallObject *m, SmallObject *earlier, SmallObject *cls,
-                                    bool isStatic, TypeElem *type, Node *init) {
+                                    bool isStatic, TypeElem *type, Node *init,
+                                    bool specialisation) {
+    if (specialisation && holdsGenericDefinition(earlier))
+        reopenForSpecialisation(earlier);
     mergeAlignment(earlier, m);
     const ObModeE kind = getObMode(earlier);
     if (kind == ObCnst) {
@@ -175,7 +212,8 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
                         : nullptr;
     if (earlier != nullptr && earlier != m) {
         if (!getForward(cls)) {
-            SmallObject *member = staticMemberDefinition(m, earlier, cls, isStatic, type, init);
+            SmallObject *member =
+                staticMemberDefinition(m, earlier, cls, isStatic, type, init, specialisation);
             // `template<> int A<int>::s;` only declares the specialisation, which a definition
             // with an initialiser gives, here or in another unit: no instance is made of it.
             if (member != nullptr && specialisation && init == nullptr &&

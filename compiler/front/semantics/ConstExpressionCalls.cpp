@@ -12,6 +12,7 @@
 #include "compiler/front/semantics/ClassLayout.h"
 #include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/TemplatesClassInstances.h"
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
@@ -247,6 +248,7 @@ int CalculateTree::setFunctionParameters(SmallObject *function,
 }
 
 general_type CalculateTree::calculateFunction(SmallObject *function, general_type *target) {
+    instantiateForEvaluation(function);
     Node *definition = function != nullptr ? function->backRef : nullptr;
     Node *statement = definition != nullptr && Type(definition) == N_FUN_BODY
                           ? firstStatement(Operand(definition, 1))
@@ -377,6 +379,7 @@ general_type CalculateTree::calculateConstr(Node *node, general_type *target, bo
         return general_type();
     Construction c = constructionOf(node);
     SmallObject *constructor = c.constructor;
+    instantiateForEvaluation(constructor);
     Node *definition = constructor != nullptr ? getObBackRef(constructor) : nullptr;
     const bool copy = constructor != nullptr && copyOrMove(constructor);
     if (constructor == nullptr ||

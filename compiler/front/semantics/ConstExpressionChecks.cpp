@@ -34,11 +34,13 @@ BeingChecked::~BeingChecked() {
 
 namespace {
 
+// A literal type, or one that names template parameters: only the instance can tell.
 bool literalType(TypeElem *type) {
     if (type == nullptr)
         return false;
     TypeElem *plain = grpREFERENCE(type) ? NextCode(type, true, true) : type;
-    return (plain != nullptr && grpLITERAL(plain)) || CheckObjectTypeForTemplate(type);
+    return (plain != nullptr && grpLITERAL(plain)) || CheckTypeForTemplate(type, false) != 0 ||
+           CheckObjectTypeForTemplate(type);
 }
 
 std::string objectText(SmallObject *object) {

@@ -176,14 +176,8 @@ Node *integralActual(SmallObject *tmpl, int number, TypeElem *type, Node *actual
     case ICE_DEPENDENT:
         dependence = 1;
         return actual;
-    case ICE_CONSTANT: {
-        // An integer constant node holds an integer type: the value of an enumeration
-        // parameter keeps its type through a soft conversion to it.
-        Node *constant = CreateIntConstNode(value, delQuals(type), actual, false);
-        if (classENUM(Btype(type)))
-            constant = hookedInsertSoftConversion(constant, delQuals(type), false);
-        return constant;
-    }
+    case ICE_CONSTANT:
+        return nontypeConstant(value, type, actual);
     default:
         requireConstant(actual, number, tmpl, report);
         return nullptr;
@@ -325,6 +319,13 @@ Node *addressActual(SmallObject *tmpl, int number, SmallObject *param, TypeElem 
 }
 
 } // namespace
+
+Node *nontypeConstant(int64_t value, TypeElem *type, Node *at) {
+    Node *constant = CreateIntConstNode(value, delQuals(type), at, false);
+    if (classENUM(Btype(type)))
+        constant = hookedInsertSoftConversion(constant, delQuals(type), false);
+    return constant;
+}
 
 Node *boundValue(SmallObject *param) {
     switch (param != nullptr ? getObMode(param) : ObNone) {

@@ -9,6 +9,8 @@
 #include "compiler/tree/Object.h"
 #include "compiler/tree/TypeElem.h"
 
+#include <cstdint>
+
 namespace QOR::IRI {
 struct Node;
 } // namespace QOR::IRI
@@ -17,6 +19,10 @@ namespace QOR::FEC {
 
 // The value a template parameter (a non-type parameter's object) is bound to, or null.
 IRI::Node *boundValue(IRI::SmallObject *param);
+// The constant a non-type argument of the integral or enumeration type binds: an integer
+// constant node, which holds an integer type, wrapped in a soft conversion to an enumeration so
+// that the parameter's value keeps its type.
+IRI::Node *nontypeConstant(int64_t value, IRI::TypeElem *type, IRI::Node *at);
 // Binds every parameter of tmpl that has an argument in args (a LIST node); true when every
 // argument was accepted. report switches the diagnostics; the last flag is not used.
 bool CheckTemplateArguments(IRI::SmallObject *tmpl, IRI::Node *args, int &dependence, bool report,

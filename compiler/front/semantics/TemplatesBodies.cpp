@@ -33,6 +33,7 @@ using namespace IRI;
 
 std::vector<std::pair<SmallObject *, SmallObject *>> BodyLexemSentinel::DelayedInstantiation;
 SmallObject *BodyLexemSentinel::Original = nullptr;
+SmallObject *BodyLexemSentinel::Immediate = nullptr;
 
 SmallObject *getBodyLexemOriginal() { return BodyLexemSentinel::Original; }
 
@@ -102,7 +103,8 @@ Node *startBody(SmallObject *instance, SmallObject *original) {
 
 BodyLexemSentinel::BodyLexemSentinel(SmallObject *templ, SmallObject *instance)
     : instance(instance), sentinel(false) {
-    if (instance != nullptr && getBodyLexem(instance) != nullptr && PassNo1 <= 1) {
+    if (instance != nullptr && getBodyLexem(instance) != nullptr && PassNo1 <= 1 &&
+        instance != Immediate) {
         delayed = true;
         DelayedInstantiation.emplace_back(templ, instance);
     }

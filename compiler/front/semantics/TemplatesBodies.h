@@ -49,6 +49,9 @@ public:
     static std::vector<std::pair<IRI::SmallObject *, IRI::SmallObject *>> DelayedInstantiation;
     // The template whose body is being replayed; null when no replay runs.
     static IRI::SmallObject *Original;
+    // The instance a constant evaluation needs the body of: it is made at once, also while the
+    // unit is being parsed.
+    static IRI::SmallObject *Immediate;
 
     IRI::SmallObject *instance;
     // The template function whose body is replayed, set when the body is created.

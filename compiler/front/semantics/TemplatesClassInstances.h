@@ -132,6 +132,9 @@ void InstantiateMemberFunction(IRI::SmallObject *copy, IRI::SmallObject *tmpl,
 // The body of a member function of a class instance that is still only declared; delay queues it
 // for the end of the unit.
 void MakeFunMembInstantiation(IRI::SmallObject *member, bool force, bool delay);
+// The body of a constexpr function made from a template (a function instance or a member of a
+// class instance) that a constant evaluation calls, made at once when it is still only declared.
+void instantiateForEvaluation(IRI::SmallObject *function);
 // The body of the instance inst of the template member tmpl; save hands the finished definition
 // on to the whole-tree passes.
 void MakeFunctionInstantiation(IRI::SmallObject *tmpl, IRI::SmallObject *inst, bool save,

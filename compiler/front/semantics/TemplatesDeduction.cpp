@@ -102,8 +102,7 @@ Node *foldedArguments(Node *args) {
             }
             for_all(value, clearProcessed, false);
             if (constant.kind == CT_INTEGER && NType(value) != nullptr)
-                value = CreateIntConstNode(int64_t(constant._82.value.integer), NType(value), value,
-                                           false);
+                value = nontypeConstant(int64_t(constant._82.value.integer), NType(value), value);
         }
         AddListNode(folded, value, true);
     }

@@ -199,8 +199,12 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
     // A function template seen only declared so far waits for the end of the unit.
     SmallObject *list = isTrueFunctionByTemplate(inst) ? templateParameterList(source) : nullptr;
     SmallObject *own = list != nullptr ? getTemplParsOwnTmpl(list) : nullptr;
+    // One that an evaluation needs is made now when its definition is there.
+    const bool now =
+        inst == BodyLexemSentinel::Immediate &&
+        (getObBackRef(source) != nullptr || (own != nullptr && getObBackRef(own) != nullptr));
     if (list != nullptr && PassNo1 == 1 && getBodyLexem(source) == nullptr &&
-        (own == nullptr || getBodyLexem(own) == nullptr)) {
+        (own == nullptr || getBodyLexem(own) == nullptr) && !now) {
         BodyLexemSentinel::DelayInstantiation(source, inst);
         return;
     }
@@ -222,8 +226,10 @@ void MakeFunctionInstantiation(SmallObject *tmpl, SmallObject *inst, bool save, 
         replay.Parse();
         tree = getObBackRef(inst);
         // What the body asked for is made while this body still counts as open, so that a
-        // template that calls itself with ever new arguments ends with error 612.
-        BodyLexemSentinel::InstantiateSuspendedFunction();
+        // template that calls itself with ever new arguments ends with error 612. A body made
+        // for an evaluation during the parse leaves it queued for the end of the unit.
+        if (PassNo1 > 1)
+            BodyLexemSentinel::InstantiateSuspendedFunction();
     } else if (getObBackRef(source) != nullptr) {
         tree = instantiateDefinition(source, inst, getMembOwner(inst), record);
     }
@@ -267,7 +273,8 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
         return;
     // Only the parse has a queue to wait in: a request made after it is served at once, so that
     // a virtual member of a class first made then still gets its body.
-    if (((getBodyLexem(source) == nullptr && PassNo1 == 1) || delay) && PassNo1 <= 1) {
+    const bool now = member == BodyLexemSentinel::Immediate;
+    if (((getBodyLexem(source) == nullptr && PassNo1 == 1 && !now) || delay) && PassNo1 <= 1) {
         BodyLexemSentinel::DelayInstantiation(origin, member);
     } else {
         if (getBodyLexem(member) == nullptr)
@@ -280,6 +287,16 @@ void MakeFunMembInstantiation(SmallObject *member, bool force, bool delay) {
         if (SmallObject *dtor = FindDtorInClass(getMembOwner(member));
             dtor != nullptr && getForward(dtor))
             MakeFunMembInstantiation(dtor, false, true);
+}
+
+void instantiateForEvaluation(SmallObject *function) {
+    if (function == nullptr || !getForward(function) || !getConstexpr(function) ||
+        getExplSpec(function) || BodyLexemSentinel::Immediate == function)
+        return;
+    SmallObject *outer = BodyLexemSentinel::Immediate;
+    BodyLexemSentinel::Immediate = function;
+    MakeFunMembInstantiation(function, true, false);
+    BodyLexemSentinel::Immediate = outer;
 }
 
 void makeFunMembInstantiationCtx(SmallObject *function, bool force) {
