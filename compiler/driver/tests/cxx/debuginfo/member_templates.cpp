@@ -25,6 +25,7 @@ int main() {
     g.base = 1;
     Box<int> box;
     box.held = 4;
-    int r = g.twice<int>(3) + g.plain(2) + int(scale<unsigned, 2>(4)) + units::inner(1) + box.get(1);
+    int r =
+        g.twice<int>(3) + g.plain(2) + int(scale<unsigned, 2>(4)) + units::inner(1) + box.get(1);
     return r + int(g) - 24;
 }
