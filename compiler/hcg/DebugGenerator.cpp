@@ -58,6 +58,16 @@ std::string DebugGenerator::identOf(SmallObject *object) const {
     return ident != nullptr ? ident : "";
 }
 
+// A function's name as the source spells it: an instance of a template with its arguments
+// ("twice<int>"), a destructor with its tilde, a conversion function with its type ("operator
+// int"); the encoded name is the label's business.
+std::string DebugGenerator::functionName(SmallObject *function) const {
+    if (tree_.getObMode(function) == IRI::ObFunConv)
+        return "operator " +
+               tree_.verbalizeType(tree_.getRetType(tree_.getType(function)), false, false);
+    return tree_.verbalizeObjectName(function, false);
+}
+
 ICI::DebugEntry *DebugGenerator::parentOf(SmallObject *object) {
     SmallObject *owner = tree_.getMembOwner(object);
     return owner != nullptr ? addObject(owner) : nullptr;
@@ -306,9 +316,7 @@ ICI::DebugEntry *DebugGenerator::createClassObject(SmallObject *object) {
 ICI::DebugFunction *DebugGenerator::addFunction(SmallObject *function, const std::string &label,
                                                 ICI::Function *f) {
     ICI::DebugEntry *parent = parentOf(function);
-    // The name as the source spells it: an instance of a template with its arguments
-    // ("twice<int>"), a destructor with its tilde; the encoded name is the label's business.
-    auto *e = new (entries_) ICI::DebugFunction(tree_.verbalizeObjectName(function, false), label);
+    auto *e = new (entries_) ICI::DebugFunction(functionName(function), label);
     objects_[function] = e;
     place(parent, e);
     e->isExtern = tree_.getStorage(function) != IRI::ST_STATIC;

@@ -49,6 +49,7 @@ private:
     void place(ICI::DebugEntry *parent, ICI::DebugEntry *e);
     ICI::DebugEntry *parentOf(IRI::SmallObject *object);
     std::string identOf(IRI::SmallObject *object) const;
+    std::string functionName(IRI::SmallObject *function) const;
     ICI::DebugEntry *createBaseType(IRI::TypeElem *type);
     ICI::DebugEntry *createModifierType(IRI::TypeElem *type, IRI::TypeElem *inner, int modifier);
     ICI::DebugEntry *createFunType(IRI::TypeElem *type);

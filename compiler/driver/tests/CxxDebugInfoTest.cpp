@@ -36,6 +36,13 @@ std::vector<std::string> debugPrograms() {
     return names;
 }
 
+// The folder's copy of one program of the table: its path.
+std::string programCopy(const ScratchDir &dir, const std::string &name) {
+    const std::string source = dir / (name + ".cpp");
+    writeBytes(source, readBytes(std::string(kPrograms) + "/" + name + ".cpp"));
+    return source;
+}
+
 bool haveVerifier() { return status("llvm-dwarfdump --version >/dev/null 2>&1") == 0; }
 
 class CxxDebugInfo : public GccAndKit<::testing::TestWithParam<std::string>> {
@@ -65,8 +72,7 @@ TEST_P(CxxDebugInfo, BuildsRunsAndVerifies) {
     if (!haveVerifier())
         GTEST_SKIP() << "no llvm-dwarfdump";
     ScratchDir dir("cxx-debug-" + GetParam());
-    const std::string source = dir / (GetParam() + ".cpp");
-    writeBytes(source, readBytes(std::string(kPrograms) + "/" + GetParam() + ".cpp"));
+    const std::string source = programCopy(dir, GetParam());
     ASSERT_EQ(status("g++ -w -o " + quoted(dir / "host") + " " + quoted(source)), 0);
     ASSERT_EQ(hostResult(dir), 0);
     for (const char *target : {"-2103", "-2105"})
@@ -137,8 +143,7 @@ TEST(CxxDebugInfoNames, FunctionsAndParametersAreNamedAsGxxNamesThem) {
     ASSERT_NE(kitPath, nullptr);
     Kit kit{kitPath};
     ScratchDir dir("cxx-debug-names");
-    const std::string source = dir / "member_templates.cpp";
-    writeBytes(source, readBytes(std::string(kPrograms) + "/member_templates.cpp"));
+    const std::string source = programCopy(dir, "member_templates");
     ASSERT_EQ(status("g++ -g -gdwarf-2 -c -o " + quoted(dir / "host.o") + " " + quoted(source)), 0);
     ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
                      " -2105 -g -O0 -o" + quoted(dir / "p.abs") + " " + quoted(source) +
@@ -161,8 +166,7 @@ TEST(CxxDebugInfoListing, StaticMembersAsKvdumpDecodesThem) {
     ASSERT_NE(kitPath, nullptr);
     Kit kit{kitPath};
     ScratchDir dir("cxx-debug-listing");
-    const std::string source = dir / "static_members.cpp";
-    writeBytes(source, readBytes(std::string(kPrograms) + "/static_members.cpp"));
+    const std::string source = programCopy(dir, "static_members");
     ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
                      " -2103 -g -O0 -Sc " + quoted(source) + " >/dev/null 2>&1"),
               0);

@@ -1,7 +1,8 @@
 // Switching targets through the application's session commands, on a manager with the kit's
 // emulator target library and a test library whose target never connects: a failed switch to
 // a target of another library leaves the working target, its chip and its program as they were,
-// asks nothing about the program and says that the new target failed.
+// asks nothing about the program and says that the new target failed; a switch that succeeds
+// offers the program for unloading only once the new target is up.
 #include "debugger/kvdbg/Engine.h"
 #include "debugger/kvdbg/Settings.h"
 #include "debugger/kvdbg/TargetManager.h"
@@ -58,8 +59,23 @@ TEST(TargetSwitch, AFailedConnectKeepsTheWorkingTargetAndItsProgram) {
     EXPECT_EQ(host.messages, std::vector<std::string>{LoadString(61281)});
     EXPECT_EQ(failing->target, nullptr); // the failed object went through the manager
 
+    // The simulated board connects: only then is the program offered for unloading and the
+    // emulator target goes.
+    setenv("PB8810SIM", "1", 1);
+    manager.addLibrary(std::string(KV_KIT_LIB) + "/libkv2106pb8810.so");
+    ASSERT_EQ(manager.targets().size(), 3u);
+    host.answers.push_back(kAnswerNo);
+    EXPECT_EQ(app.connectListedTarget(manager.targets()[2].get()), 1);
+    EXPECT_EQ(host.questions, std::vector<std::string>{LoadString(61250)});
+    ASSERT_NE(session.state.currentTarget, nullptr);
+    EXPECT_EQ(session.state.currentTarget, manager.targets()[2]->target);
+    EXPECT_EQ(engine.chip, session.state.currentTarget->chip);
+    EXPECT_EQ(emulator->target, nullptr);
+    unsetenv("PB8810SIM");
+
+    DBG_UI_TARGET *board = session.state.currentTarget;
     session.detachTarget();
-    manager.destroyTarget(working);
+    manager.destroyTarget(board);
     SetProtocolStore(nullptr, nullptr);
 }
 

@@ -1,10 +1,12 @@
-// A member function template, a plain member, a function template instance with a type and a
-// value argument, a class template's member and a function in a namespace: the debug names are
-// the source's ("twice<int>", "scale<unsigned int, 2>", "this"), as g++ writes them.
+// A member function template, a plain member, a conversion function, a function template
+// instance with a type and a value argument, a class template's member and a function in a
+// namespace: the debug names are the source's ("twice<int>", "operator int",
+// "scale<unsigned int, 2>", "this"), as g++ writes them.
 struct Gauge {
     int base;
     template <class T> T twice(T v) { return v * 2 + base; }
     int plain(int x) { return x + base; }
+    operator int() const { return base; }
 };
 
 template <class T, int N> T scale(T x) { return x * N; }
@@ -23,6 +25,7 @@ int main() {
     g.base = 1;
     Box<int> box;
     box.held = 4;
-    int r = g.twice<int>(3) + g.plain(2) + int(scale<unsigned, 2>(4)) + units::inner(1) + box.get(1);
-    return r - 23;
+    int r =
+        g.twice<int>(3) + g.plain(2) + int(scale<unsigned, 2>(4)) + units::inner(1) + box.get(1);
+    return r + int(g) - 24;
 }
