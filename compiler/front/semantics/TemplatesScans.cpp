@@ -90,6 +90,25 @@ Node *checkTreeForTemplPars0(Node *n) {
     } else if (tag == N_TMPL_PARAM) {
         thereArePacks = true;
         collect(ppacked, static_cast<SmallObject *>(Semantic(n)));
+    } else if (tag == N_INCOMPLFUN && Reserve(n) != nullptr) {
+        // The explicit template arguments of a call by a template's name (f<T>(x)) are no
+        // operands of the node, so the walk does not reach them by itself.
+        TTTSmallSet<SmallObject *> *set = ppacked;
+        bool found = thereArePacks;
+        for (Node *holder = Right(static_cast<Node *>(Reserve(n))); holder != nullptr;
+             holder = Right(holder)) {
+            Node *arg = Down(holder);
+            if (arg == nullptr)
+                continue;
+            const bool inner =
+                Type(arg) == N_TYPEID
+                    ? tableWord(arg) &&
+                          typeForTemplPars(static_cast<TypeElem *>(Semantic(arg)), set, 0)
+                    : checkTreeForTemplPars(arg, set);
+            found = found || inner;
+        }
+        ppacked = set;
+        thereArePacks = found;
     }
     return n;
 }
