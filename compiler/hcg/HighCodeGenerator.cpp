@@ -170,8 +170,12 @@ ICI::VariableBind HighCodeGenerator::determineVarBinding(SmallObject *object) co
     }
     case IRI::ST_STATIC: {
         SmallObject *owner = tree_.getMembOwner(object);
+        // A member of a class instance is made by every unit that uses it, unless it is an
+        // explicit specialisation, which has one definition.
         if (tree_.getObMode(object) == IRI::ObVarMemb)
-            return owner != nullptr && tree_.isClassByTemplate(owner) ? ICI::vbWeak : ICI::vbGlobal;
+            return owner != nullptr && tree_.isClassByTemplate(owner) && !tree_.getExplSpec(object)
+                       ? ICI::vbWeak
+                       : ICI::vbGlobal;
         // A class's named constant is laid out by every unit that takes its address, as one
         // object of the program.
         if (tree_.getObMode(object) == IRI::ObCnst && owner != nullptr &&

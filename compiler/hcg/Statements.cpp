@@ -21,10 +21,12 @@ namespace {
 
 // The binding of a function: a static free function is local to the unit, an inline or
 // template function weak, every other function global.
-// Every unit that uses an instance makes it, so an instance is weak like an inline function.
+// Every unit that uses an instance makes it, so an instance is weak like an inline function; an
+// explicit specialisation is written once for the program and is global like a plain function.
 ICI::FunctionBind functionBinding(AllTTT &tree, SmallObject *object) {
     int kind = int(tree.getObMode(object));
-    const bool weak = tree.getInline(object) || tree.getTmplInfo(object) != nullptr;
+    const bool weak = tree.getInline(object) ||
+                      (tree.getTmplInfo(object) != nullptr && !tree.getExplSpec(object));
     if (kind == IRI::ObFun) {
         if (tree.getStorage(object) == IRI::ST_STATIC)
             return ICI::fbLocal;

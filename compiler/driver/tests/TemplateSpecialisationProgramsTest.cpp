@@ -5,7 +5,9 @@
 // checks itself (main answers 0, or the number of the check that failed), the host's g++ builds
 // and runs it as the oracle, and kvcc builds it at the default level and the optimising ones for
 // kvrun, which must give g++'s result. The programs are freestanding (no library headers). The
-// test is skipped without a host g++.
+// test is skipped without a host g++. An explicit specialisation is one definition of the
+// program, unlike an instance: two units of one program see it defined once, and a second
+// definition in another unit stops the link.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -14,6 +16,7 @@
 namespace {
 
 using Program = kvtest::CxxProgram;
+using kvtest::quoted;
 
 const Program programs[] = {
     {"function template specialisations: with explicit and deduced arguments, declared before a "
@@ -107,5 +110,56 @@ TEST_P(TemplateSpecialisationPrograms, KvccBuildsThemWithGxxsResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, TemplateSpecialisationPrograms, ::testing::ValuesIn(programs));
+
+const char sharedTemplates[] = "template <class T> int f(T) { return 1; }\n"
+                               "template <class T> struct S { static int v; };\n"
+                               "template <class T> int S<T>::v = 0;\n";
+
+class SpecialisationsOfTwoUnits : public kvtest::GccAndKit<> {};
+
+// One unit defines the specialisations, the other declares and uses them; the instances for
+// char both units make are one.
+TEST_F(SpecialisationsOfTwoUnits, OneUnitDefinesWhatTheOtherUses) {
+    kvtest::expectTwoUnitsRunAsGxxs(
+        kit, "specialisationsoftwounits", sharedTemplates,
+        "template <> int f<int>(int) { return 2; }\n"
+        "template <> int S<int>::v = 5;\n"
+        "int other();\n"
+        "int main() { return f(1) + S<int>::v + f('c') + other() == 2 + 5 + 1 + 8 ? 0 : 1; }\n",
+        "template <> int f<int>(int);\n"
+        "template <> int S<int>::v;\n"
+        "int other() { return f(4) + S<int>::v + f('c') + S<char>::v; }\n");
+}
+
+// The same specialisation defined in two units is defined twice: g++'s link and kvcc's fail.
+TEST_F(SpecialisationsOfTwoUnits, ASecondDefinitionStopsTheLink) {
+    const struct {
+        const char *what, *definition;
+    } rows[] = {
+        {"function template", "template <> int f<int>(int) { return 2; }\n"},
+        {"static data member", "template <> int S<int>::v = 5;\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        kvtest::ScratchDir dir("specialisedtwice");
+        const std::string a = dir / "a.cpp";
+        const std::string b = dir / "b.cpp";
+        const std::string use = "int use() { return f(1) + S<int>::v; }\n";
+        kvtest::writeBytes(a, std::string(sharedTemplates) + row.definition + use +
+                                  "int main() { return use(); }\n");
+        kvtest::writeBytes(b, std::string(sharedTemplates) + row.definition);
+        const std::string sources = quoted(a) + " " + quoted(b);
+        EXPECT_NE(kvtest::status("g++ -w -o " + quoted(dir / "host") + " " + sources +
+                                 " >/dev/null 2>&1"),
+                  0);
+        const std::string link = dir / "link.txt";
+        EXPECT_NE(kvtest::status("cd " + quoted(dir.path()) + " && " + kit.env() +
+                                 kit.tool("kvcc") + " -2103 -o" + quoted(dir / "p.abs") + " " +
+                                 sources + " >" + quoted(link) + " 2>&1"),
+                  0);
+        EXPECT_NE(kvtest::readBytes(link).find("duplicate symbol"), std::string::npos)
+            << kvtest::readBytes(link);
+    }
+}
 
 } // namespace

@@ -215,10 +215,13 @@ SmallObject *MemberDeclaration(SmallObject *m, bool isStatic, TypeElem *type, No
             SmallObject *member =
                 staticMemberDefinition(m, earlier, cls, isStatic, type, init, specialisation);
             // `template<> int A<int>::s;` only declares the specialisation, which a definition
-            // with an initialiser gives, here or in another unit: no instance is made of it.
-            if (member != nullptr && specialisation && init == nullptr &&
-                getObMode(member) == ObVarMemb)
-                setVarMembExplInstDecl(member, true);
+            // with an initialiser gives, here or in another unit: no instance is made of it. The
+            // specialisation is the program's one definition, no instance each unit may make.
+            if (member != nullptr && specialisation && getObMode(member) == ObVarMemb) {
+                setVarMembExplSpec(member, true);
+                if (init == nullptr)
+                    setVarMembExplInstDecl(member, true);
+            }
             return member;
         }
         MakeErrorBlock(nullptr, name);

@@ -112,10 +112,12 @@ Node *ProcessSizeof(Node *e) {
             return constantZero(e);
         }
     }
-    if (type == nullptr)
+    // The size of a type that depends on template parameters is known only in an instance, as
+    // is that of an operand whose typing waits for one (a call of gt<T>).
+    const bool dependentOperand = Down(cell) != nullptr && TypeDependent(Down(cell));
+    if (type == nullptr && !dependentOperand)
         return constantZero(e);
-    // The size of a type that depends on template parameters is known only in an instance.
-    if (CheckTypeForTemplate(type, false) != 0) {
+    if (type == nullptr || CheckTypeForTemplate(type, false) != 0) {
         ValueDependent(e) = true;
         NType(e) = getFundamentalType(TP_UINT);
         return e;

@@ -61,6 +61,25 @@ bool isCast(NodeTag tag) {
            tag == N_REINT_CAST || tag == N_STATC_CAST;
 }
 
+// The explicit template arguments of a call by a template's name (f<T>(x)) are no operands of
+// the node, so the walks do not reach them by themselves: whether one of them passes the test
+// for a type (a TYPEID argument) or the test for a tree (any other). Every argument is tested.
+template <class TypeTest, class TreeTest>
+bool anyExplicitArgument(Node *n, TypeTest ofType, TreeTest ofTree) {
+    bool found = false;
+    for (Node *holder = Right(static_cast<Node *>(Reserve(n))); holder != nullptr;
+         holder = Right(holder)) {
+        Node *arg = Down(holder);
+        if (arg == nullptr)
+            continue;
+        const bool inner = Type(arg) == N_TYPEID
+                               ? tableWord(arg) && ofType(static_cast<TypeElem *>(Semantic(arg)))
+                               : ofTree(arg);
+        found = found || inner;
+    }
+    return found;
+}
+
 // ---- Template parameters ----
 
 bool typeForTemplPars(TypeElem *type, TTTSmallSet<SmallObject *> *set, int depth);
@@ -90,6 +109,14 @@ Node *checkTreeForTemplPars0(Node *n) {
     } else if (tag == N_TMPL_PARAM) {
         thereArePacks = true;
         collect(ppacked, static_cast<SmallObject *>(Semantic(n)));
+    } else if (tag == N_INCOMPLFUN && Reserve(n) != nullptr) {
+        TTTSmallSet<SmallObject *> *set = ppacked;
+        const bool found = thereArePacks;
+        const bool inner = anyExplicitArgument(
+            n, [set](TypeElem *type) { return typeForTemplPars(type, set, 0); },
+            [set](Node *arg) { return treeForTemplPars(arg, set); });
+        ppacked = set;
+        thereArePacks = found || inner;
     }
     return n;
 }
@@ -196,23 +223,16 @@ Node *checkTreeForPacks0(Node *n) {
             collect(ppacked, o);
         }
     } else if (tag == N_INCOMPLFUN && Reserve(n) != nullptr) {
-        // The explicit template arguments of a call by a template's name (f<T>(x)) are no
-        // operands of the node, so the walk does not reach them by itself.
         TTTSmallSet<SmallObject *> *set = ppacked;
-        bool found = thereArePacks;
-        for (Node *holder = Right(static_cast<Node *>(Reserve(n))); holder != nullptr;
-             holder = Right(holder)) {
-            Node *arg = Down(holder);
-            if (arg == nullptr || Type(arg) == N_PACK_EXP || Type(arg) == N_PACKSHIFT)
-                continue;
-            const bool inner =
-                Type(arg) == N_TYPEID
-                    ? tableWord(arg) && typeForPacks(static_cast<TypeElem *>(Semantic(arg)), set, 0)
-                    : treeForPacks(arg, set);
-            found = found || inner;
-        }
+        const bool found = thereArePacks;
+        const bool inner = anyExplicitArgument(
+            n, [set](TypeElem *type) { return typeForPacks(type, set, 0); },
+            [set](Node *arg) {
+                return Type(arg) != N_PACK_EXP && Type(arg) != N_PACKSHIFT &&
+                       treeForPacks(arg, set);
+            });
         ppacked = set;
-        thereArePacks = found;
+        thereArePacks = found || inner;
     }
     return n;
 }

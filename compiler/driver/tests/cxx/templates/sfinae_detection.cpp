@@ -1,13 +1,3 @@
-// Fails on kvcc at every level: returns 1 (g++ 0): HasType<WithType>::value is false, the overload
-// chosen by sizeof(test<T>(0)) in the initialiser of a static constant of a class template instance
-// is the ellipsis one (the same call in a static member function of the instance picks the
-// first). The fault needs a call whose only dependent part is an explicit template argument:
-// "static const int d = sizeof(gt<T>(0));" with "template <class U> Yes gt(U *);" and
-// "template <class U> No gt(...);" gives 2 in A<W>, as does a default template argument
-// "int N = sizeof(gt<T>(0))"; "sizeof(gt<T>((T *)0))" gives 1; as an enumerator the same
-// initialiser is refused at the template's definition (error 0530); overload resolution is
-// never entered for the call.
-
 // Detection by substitution failure in C++03 style: overloaded function templates whose
 // parameter types name a member (T::type, a member function pointer of a given signature, a
 // static constant) are chosen or dropped, and sizeof of the chosen overload's return type turns
