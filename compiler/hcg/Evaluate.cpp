@@ -211,9 +211,7 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
         r = evaluateCompoundLiteral(node);
         break;
     case IRI::N_ARRAY_DIMENSION:
-        // No variable-length array is laid out, but its bound is still computed for its effects.
-        if (IRI::Node *bound = IRI::NDE(IRI::Btype(node.semanticType())))
-            evaluate(NodeIterator(bound), edNothing);
+        generateArrayBound(node);
         return Result();
     default:
         return Result();

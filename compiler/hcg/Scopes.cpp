@@ -251,6 +251,7 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                     locals.erase(object);
             }
         }
+        releaseVariableArrays(level, position, remove);
         if (record != nullptr && currentBlock != nullptr) {
             if (exceptions && record->reserved != 0)
                 generateExceptionDestroyTable(record->objectTable, position);
@@ -412,6 +413,10 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     int space = types().getMemSpec(type);
     NodeIterator init = isNode(node.getRight()) ? node.first() : NodeIterator();
     int storage = int(tt().getStorage(object));
+    if ((storage == 1 || storage == 2) && hasVariableSize(type)) {
+        declareVariableArray(node, object, type);
+        return;
+    }
     if (storage == 1 || storage == 2 || storage == 11) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
         ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,

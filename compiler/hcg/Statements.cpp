@@ -107,6 +107,8 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
 
     if (!constructor)
         generateFunctionBeginning(definition);
+    if (declaresVariableArray(tt(), body))
+        saveStackTop(definition);
     generateBlock(body, false, constructor ? definition : NodeIterator());
     if (currentBlock == nullptr)
         return;

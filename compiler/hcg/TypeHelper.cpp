@@ -116,8 +116,7 @@ TypeHelper::Placement TypeHelper::getPlacement(TypeElem *type, int core) const {
     case IRI::TT_RREFERENCE:
         return getPointerPlacement(type, core);
     case IRI::TT_ARRAY: {
-        // A variable length array has no size until run time, which the generator does not
-        // lower: it stops rather than lay out a frame with a wrong size.
+        // Unreachable: the function generator computes variable-length arrays' sizes itself.
         if (IRI::isVLA(IRI::Btype(type)))
             notAvailable("variable-length arrays");
         Placement p = getPlacement(tree_.nextCode(type, true, true), core);

@@ -223,14 +223,6 @@ const Refusal refusals[] = {
      "struct S { int n; int a[]; } s = { 1, { 2, 3 } };\n"
      "int main(void) { return s.n; }\n",
      "error 0733: Unsized array initialization illegal"},
-    {"a variable length array",
-     "int f(int n) { int a[n]; a[0] = n; return a[0]; }\n"
-     "int main(void) { return f(3); }\n",
-     "variable-length arrays is not available in this build"},
-    {"sizeof of a variable length array",
-     "int f(int n) { int a[n]; return sizeof a; }\n"
-     "int main(void) { return f(3); }\n",
-     "sizeof of variable-length arrays is not available in this build"},
     {"a complex value", "int main(void) { _Complex double z = 1.0; z = z * z; return z != 0; }\n",
      "complex arithmetic (_Complex) is not available in this build"},
 };
