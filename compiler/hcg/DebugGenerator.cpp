@@ -110,6 +110,8 @@ ICI::DebugEntry *DebugGenerator::createBaseType(TypeElem *type) {
         e->encoding = p.isSigned ? ICI::bteSignedChar : ICI::bteUnsignedChar;
     else if (code == IRI::TP_BOOL)
         e->encoding = ICI::bteBoolean;
+    else if (code == IRI::TP_CFLOAT || code == IRI::TP_CDOUBLE || code == IRI::TP_CLDOUBLE)
+        e->encoding = ICI::bteComplexFloat;
     else if (tree_.grpREAL(type))
         e->encoding = ICI::bteFloat;
     else if (tree_.grpSIGNED(type))

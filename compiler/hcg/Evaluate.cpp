@@ -23,6 +23,8 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     if (static_cast<IRI::Node *>(substitutedNode) != nullptr &&
         static_cast<IRI::Node *>(node) == static_cast<IRI::Node *>(substitutedNode))
         return substitutedResult;
+    if (Result complex; evaluateComplex(node, direction, &complex))
+        return complex;
 
     Result r;
     switch (node.tag()) {

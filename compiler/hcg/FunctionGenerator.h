@@ -458,6 +458,36 @@ public:
     // The address of a variable-length array object, null for any other object.
     ICI::Variable *variableArrayStart(IRI::SmallObject *object) const;
 
+    // Complex values: the two parts in registers of the real type under the complex one.
+    struct ComplexValue {
+        Reg re = 0;
+        Reg im = 0;
+        TypeHelper::TypeSpec s;
+    };
+    bool isComplex(IRI::TypeElem *type) const;
+    TypeHelper::TypeSpec complexPart(IRI::TypeElem *type) const;
+    IRI::TypeElem *fundamentalOf(TypeHelper::TypeSpec s) const;
+    // A complex node, or a real or truth value of complex operands: its code, with result set,
+    // and true; false for a node the other handlers take (a complex object's location among
+    // them). A complex value asked for otherwise than for its effects stops the unit.
+    bool evaluateComplex(NodeIterator node, EvaluateDirection direction, Result *result);
+    // Parameters and results of complex types are not lowered: the unit stops.
+    void checkComplexSignature(IRI::SmallObject *function);
+    ComplexValue complexValue(NodeIterator node);
+    Reg complexAddress(NodeIterator lvalue);
+    ComplexValue loadComplex(Reg address, TypeHelper::TypeSpec s, NodeIterator node);
+    void storeComplex(Reg address, const ComplexValue &value, NodeIterator node);
+    ComplexValue convertComplex(const ComplexValue &value, TypeHelper::TypeSpec to,
+                                NodeIterator node);
+    ComplexValue complexArithmetic(int tag, const ComplexValue &left, const ComplexValue &right,
+                                   NodeIterator node);
+    Result complexToScalar(NodeIterator node);
+    // 1 or 0 in the type given: whether the values are equal (equal set) or differ.
+    Reg complexEquality(ComplexValue left, ComplexValue right, bool equal,
+                        TypeHelper::TypeSpec target, NodeIterator node);
+    // An int, 1 or 0: the truth of a complex == or != or of a complex value (not 0).
+    Reg complexTruth(NodeIterator node);
+
     // Constructors and destructors: the call on an object at an address, the beginning of a
     // constructor or destructor with its bases, members and virtual bases, the registration of
     // constructed objects for destruction, and the function that destroys one array element.

@@ -458,7 +458,18 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         TempVariable destroy;
         destroy.type = type;
         destroy.variable = variable;
-        if (constructor != nullptr || isNode(init)) {
+        if (isComplex(type) && isNode(init)) {
+            ensureBlock();
+            if (!inner)
+                beginFullExpression();
+            ComplexValue value = convertComplex(complexValue(init), complexPart(type), node);
+            storeComplex(convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
+                                                      variable->getOffset(), value.s),
+                                               node, 0),
+                         value, node);
+            if (!inner)
+                endFullExpression(node, true);
+        } else if (constructor != nullptr || isNode(init)) {
             ensureBlock();
             TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, space);
             if (!inner)

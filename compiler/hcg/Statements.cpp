@@ -109,6 +109,7 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
         generateFunctionBeginning(definition);
     if (declaresVariableArray(tt(), body))
         saveStackTop(definition);
+    checkComplexSignature(object);
     generateBlock(body, false, constructor ? definition : NodeIterator());
     if (currentBlock == nullptr)
         return;

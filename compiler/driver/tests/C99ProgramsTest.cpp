@@ -1,10 +1,11 @@
-// The C99 programs under tests/c99/vla, one file each, that declare variable-length array
-// objects: their storage taken from the stack where the declaration is reached and given back
-// where the block is left (also by goto, break, continue and return, and in every iteration of a
-// loop), sizes of such types computed at run time, pointers to rows of them, several dimensions.
-// Each builds through kvcpp -Tc99, kvasm and the linker at every level and runs on kvrun with the
-// result of the host's gcc -std=c99 build (the oracle; the test is skipped without it). At -O2
-// with -debug the linked program's DWARF passes llvm-dwarfdump --verify.
+// The C99 programs under tests/c99, one file each, in a folder per feature: vla declares
+// variable-length array objects (their storage taken from the stack where the declaration is
+// reached and given back where the block is left, also by goto, break, continue and return and in
+// every iteration of a loop; sizes of such types computed at run time; pointers to rows of them;
+// several dimensions), complex computes with _Complex objects. Each builds through kvcpp -Tc99,
+// kvasm and the linker at every level and runs on kvrun with the result of the host's
+// gcc -std=c99 build (the oracle; the test is skipped without it). At -O2 with -debug the linked
+// program's DWARF passes llvm-dwarfdump --verify.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -21,20 +22,20 @@ namespace {
 using kvtest::quoted;
 using kvtest::status;
 
-constexpr const char *kRoot = "tests/c99/vla";
+constexpr const char *kRoot = "tests/c99";
 
 std::vector<std::string> programs() {
     std::vector<std::string> files;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(kRoot, error), end; !error && it != end;
+    for (std::filesystem::recursive_directory_iterator it(kRoot, error), end; !error && it != end;
          it.increment(error))
         if (it->is_regular_file() && it->path().extension() == ".c")
-            files.push_back(it->path().filename().string());
+            files.push_back(it->path().lexically_relative(kRoot).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }
 
-class VariableArrayPrograms : public kvtest::GccAndKit<::testing::TestWithParam<std::string>> {
+class C99Programs : public kvtest::GccAndKit<::testing::TestWithParam<std::string>> {
 protected:
     // kvcpp -Tc99 with the options from the folder's p.c, then kvasm and the linker (with the
     // link options): the first failing status, 0 when p.abs is made.
@@ -55,9 +56,11 @@ protected:
     }
 };
 
-TEST_P(VariableArrayPrograms, RunAsGccsAtEveryLevel) {
+TEST_P(C99Programs, RunAsGccsAtEveryLevel) {
     const std::string &file = GetParam();
-    kvtest::ScratchDir dir("vla-" + file);
+    std::string scratch = "c99-" + file;
+    std::replace(scratch.begin(), scratch.end(), '/', '-');
+    kvtest::ScratchDir dir(scratch);
     const std::string source = dir / "p.c";
     kvtest::writeBytes(source, kvtest::readBytes(std::string(kRoot) + "/" + file));
     ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c99 "), 0);
@@ -85,7 +88,6 @@ std::string programName(const ::testing::TestParamInfo<std::string> &info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, VariableArrayPrograms, ::testing::ValuesIn(programs()),
-                         programName);
+INSTANTIATE_TEST_SUITE_P(Programs, C99Programs, ::testing::ValuesIn(programs()), programName);
 
 } // namespace
