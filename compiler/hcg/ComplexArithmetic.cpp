@@ -11,6 +11,8 @@
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/tree/TypeQueries.h"
 
+#include <utility>
+
 namespace QOR::HCG {
 
 using IRI::TypeElem;
@@ -196,6 +198,8 @@ FunctionGenerator::ComplexValue FunctionGenerator::complexValue(NodeIterator nod
     case IRI::N_TYPE_CONV:
     case IRI::N_STATC_CAST:
         return convertComplex(complexValue(node.first()), s, node);
+    case IRI::N_QUESTION:
+        return complexCondition(node, s);
     case IRI::N_UNARY_MINUS: {
         ComplexValue v = convertComplex(complexValue(node.first()), s, node);
         Reg re = newRegister();
@@ -282,6 +286,28 @@ Reg FunctionGenerator::complexTruth(NodeIterator node) {
     ComplexValue v = complexValue(node);
     Reg zero = loadConstant(v.s, exprs().installNumber("0"), node, false);
     return complexEquality(v, ComplexValue{zero, zero, v.s}, false, truth, node);
+}
+
+FunctionGenerator::ComplexValue FunctionGenerator::complexCondition(NodeIterator node,
+                                                                    TypeHelper::TypeSpec s) {
+    ICI::Block *yes = newBlock();
+    ICI::Block *no = newBlock();
+    ICI::Block *join = newBlock();
+    branch(node.first(), yes, no);
+    ComplexValue merged{newRegister(), newRegister(), s};
+    Expr at = nodePosition(node);
+    for (auto [operand, block] : {std::pair(node.second(), yes), std::pair(node.third(), no)}) {
+        setCurrentBlock(block, NodeIterator(), false, true);
+        ++fullExpression.conditional;
+        ComplexValue v = convertComplex(complexValue(operand), s, node);
+        --fullExpression.conditional;
+        gen().copy(s.type, merged.re, v.re, at, 0);
+        gen().copy(s.type, merged.im, v.im, at, 0);
+        if (currentBlock != nullptr)
+            setCurrentBlock(join, node, true, false);
+    }
+    setCurrentBlock(join, NodeIterator(), false, true);
+    return merged;
 }
 
 Result FunctionGenerator::complexToScalar(NodeIterator node) {

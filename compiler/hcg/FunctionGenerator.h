@@ -482,6 +482,8 @@ public:
     ComplexValue complexArithmetic(int tag, const ComplexValue &left, const ComplexValue &right,
                                    NodeIterator node);
     Result complexToScalar(NodeIterator node);
+    // c ? a : b of a complex type s: the arm's parts in the same two registers.
+    ComplexValue complexCondition(NodeIterator node, TypeHelper::TypeSpec s);
     // 1 or 0 in the type given: whether the values are equal (equal set) or differ.
     Reg complexEquality(ComplexValue left, ComplexValue right, bool equal,
                         TypeHelper::TypeSpec target, NodeIterator node);

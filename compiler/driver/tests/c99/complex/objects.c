@@ -1,5 +1,5 @@
 /* complex objects reached through pointers, array elements and structure members, copied
-   with their structures, and tested in conditions */
+   with their structures, tested in conditions and chosen by the conditional operator */
 #ifdef __GNUC__
 #include <complex.h>
 #define IU _Complex_I
@@ -37,5 +37,7 @@ int main(void) {
     n++;
   while (!(arr[0] != 0) && n < 10)
     n += 2;
+  double _Complex q = n > 3 ? arr[1] : 2.0f * IU;
+  if (q != -1.0 + 3.0 * IU || (n < 3 ? q : 0) != 0) fails |= 8;
   return fails * 16 + n;
 }
