@@ -90,7 +90,7 @@ bool FunctionGenerator::evaluateComplex(NodeIterator node, EvaluateDirection dir
     if (EvaluateDirectionE(direction) == edLocation && isLocationTag(node.tag()))
         return false;
     if (EvaluateDirectionE(direction) != edNothing)
-        notAvailable("complex values passed, returned or tested");
+        notAvailable("complex values passed or returned");
     complexValue(node);
     *result = Result();
     return true;

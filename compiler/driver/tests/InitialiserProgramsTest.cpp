@@ -230,7 +230,7 @@ const Refusal refusals[] = {
     {"a complex value passed to a function",
      "void g(_Complex double);\n"
      "int main(void) { _Complex double z = 1.0; g(z * z); return 0; }\n",
-     "complex values passed, returned or tested is not available in this build"},
+     "complex values passed or returned is not available in this build"},
     {"the static image of a complex value",
      "_Complex double z = 1.0;\n"
      "int main(void) { return z != 0; }\n",
