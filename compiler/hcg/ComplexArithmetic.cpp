@@ -3,8 +3,8 @@
 // them. Objects are reached through the usual locations; + - * /, unary minus, assignment,
 // compound assignment, == and != and the conversions between real, integer and complex types
 // work on the parts. Division is the simple formula (a c + b d) / (c c + d d) and
-// (b c - a d) / (c c + d d). A complex value passed to or returned from a function, or used as a
-// condition, has no lowering and stops the unit.
+// (b c - a d) / (c c + d d); a complex condition tests whether either part is not 0. A complex
+// value passed to or returned from a function has no lowering and stops the unit.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
