@@ -75,12 +75,9 @@ Result FunctionGenerator::evaluatePointerOffset(NodeIterator node, BinaryOp op) 
     }
     TypeHelper::TypeSpec sp = typeSpecOf(pt);
     TypeHelper::TypeSpec si = typeSpecOf(it);
-    int size = sizeOf(tt().nextCode(pt, true, true));
     Expr at = nodePosition(node);
     std::vector<ICI::InstIterator> made;
-    if (size != 1) {
-        Reg scale = newRegister();
-        made.push_back(gen().loadConst(si.spec, si.type, scale, createExpr(unsigned(size)), at, 0));
+    if (Reg scale = scaleOf(tt().nextCode(pt, true, true), si, node)) {
         Reg scaled = newRegister();
         made.push_back(gen().mul(si.type, scaled, i, scale, at, 0));
         i = scaled;
@@ -110,10 +107,7 @@ Result FunctionGenerator::evaluateSub(NodeIterator node) {
     TypeHelper::TypeSpec sd = types().getTypeSpec(tt().skipRefs(node.type()), 0);
     Reg q = newRegister();
     gen().convert(sd.spec, sd.type, q, r, sl.type, at, 0);
-    int size = sizeOf(tt().nextCode(lt, true, true));
-    if (size != 1) {
-        Reg s = newRegister();
-        gen().loadConst(sd.spec, sd.type, s, createExpr(unsigned(size)), at, 0);
+    if (Reg s = scaleOf(tt().nextCode(lt, true, true), sd, node, false)) {
         Reg quotient = newRegister();
         gen().div(sd.type, quotient, q, s, at, 0);
         q = quotient;
@@ -139,10 +133,18 @@ Result FunctionGenerator::evaluateSubscript(NodeIterator node) {
     TypeHelper::TypeSpec sx = typeSpecOf(xt);
     TypeElem *e = tt().nextCode(bt, true, true);
     int me = types().getMemSpec(e);
+    Expr at = nodePosition(node);
+    if (hasVariableSize(e)) {
+        Reg scaled = newRegister();
+        dbgInsert(gen().mul(sx.type, scaled, index, scaleOf(e, sx, node), at, 0), true);
+        index = scaled;
+        Reg c = newRegister();
+        dbgInsert(gen().convert(sb.spec, sb.type, c, index, sx.type, at, 0), true);
+        return Result(Result::RegReg{}, base, c, types().getRValueTypeSpec(node.type(), me));
+    }
     int scale = types().getPlacement(e, me).size * types().getCharBit(me);
     int unitBits = types().getCharBit(functionSpace());
     scale = unitBits > 0 ? scale / unitBits : scale;
-    Expr at = nodePosition(node);
     if (scale != 1) {
         Reg s = newRegister();
         dbgInsert(gen().loadConst(sx.spec, sx.type, s, createExpr(unsigned(scale)), at, 0), true);

@@ -30,6 +30,19 @@ void FunctionGenerator::branchOnNotNull(TypeHelper::TypeSpec spec, Reg pointer, 
 
 void FunctionGenerator::branch(NodeIterator node, Block *whenTrue, Block *whenFalse) {
     using G = ICI::InstGenerator;
+    const bool comparison = node.tag() == IRI::N_EQ || node.tag() == IRI::N_NOT_EQ;
+    if (isComplex(node.type()) ||
+        (comparison && (isComplex(node.first().type()) || isComplex(node.second().type())))) {
+        Reg truth = complexTruth(node);
+        Expr at = nodePosition(node);
+        TypeHelper::TypeSpec s = typeSpecOf(types().fundamental(IRI::TP_INT));
+        Reg zero = loadConstant(s, createExpr(0), node, false);
+        Reg test = newRegister();
+        gen().compareNE(s.type, test, truth, zero, at, 0);
+        branchOn(test, whenTrue, whenFalse, at);
+        setCurrentBlock(nullptr, NodeIterator(), false, false);
+        return;
+    }
     switch (node.tag()) {
     case IRI::N_NEGATION:
         return branch(node.first(), whenFalse, whenTrue);

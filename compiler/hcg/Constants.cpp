@@ -90,6 +90,14 @@ Result FunctionGenerator::evaluateCharConstant(NodeIterator node) {
 
 Result FunctionGenerator::evaluateSizeof(NodeIterator node) {
     auto size = static_cast<int>(reinterpret_cast<intptr_t>(node.reserve()));
+    if (node.tag() == IRI::N_SIZEOF && size == -1) {
+        // A variable-length array type: its operand is run and its size computed.
+        NodeIterator operand = node.first();
+        if (operand.tag() != IRI::N_TYPEID)
+            evaluate(operand, edNothing);
+        return Result(Result::Register{}, variableSize(tt().skipRefs(operand.type()), node),
+                      typeSpecOf(tt().skipRefs(node.type())));
+    }
     return Result(Result::Constant{}, createExpr(unsigned(size)),
                   typeSpecOf(tt().skipRefs(node.type())));
 }

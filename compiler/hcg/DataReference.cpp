@@ -59,6 +59,12 @@ Result FunctionGenerator::evaluateDataRef(NodeIterator node, EvaluateDirection d
 
     if (kind == IRI::ObVar || kind == IRI::ObFormPar || (kind == IRI::ObVarMemb && isStatic)) {
         bool parameter = kind == IRI::ObFormPar;
+        if (ICI::Variable *start = variableArrayStart(object)) {
+            Reg address = newRegister();
+            gen().loadRegOffset(pointerSpec().spec, pointerSpec().type, address, 10, framePointer,
+                                start->getOffset(), nodePosition(node), false, 0);
+            return location(address, 0, type);
+        }
         if (ICI::Variable *v = getVariable(object)) {
             TypeElem *t = adjustLocationType(tt(), type, parameter);
             if (isStatic)

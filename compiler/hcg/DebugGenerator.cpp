@@ -120,6 +120,8 @@ ICI::DebugEntry *DebugGenerator::createBaseType(TypeElem *type) {
         e->encoding = p.isSigned ? ICI::bteSignedChar : ICI::bteUnsignedChar;
     else if (code == IRI::TP_BOOL)
         e->encoding = ICI::bteBoolean;
+    else if (code == IRI::TP_CFLOAT || code == IRI::TP_CDOUBLE || code == IRI::TP_CLDOUBLE)
+        e->encoding = ICI::bteComplexFloat;
     else if (tree_.grpREAL(type))
         e->encoding = ICI::bteFloat;
     else if (tree_.grpSIGNED(type))
@@ -149,9 +151,12 @@ ICI::DebugEntry *DebugGenerator::createModifierType(TypeElem *type, TypeElem *in
     e->modifier = ICI::TypeModifier(modifier);
     bool isArray = modifier == ICI::tmArray;
     bool incomplete = isArray ? onlyDeclared(tree_.nextCode(type, true, true)) : onlyDeclared(type);
-    e->byteSize = incomplete ? 0 : generator_->typeHelper().getPlacement(type, 0).size;
+    // A variable-length array has its size at run time only: it is described as one without a
+    // bound.
+    const bool variable = isArray && IRI::isVLADerived(IRI::Btype(type));
+    e->byteSize = incomplete || variable ? 0 : generator_->typeHelper().getPlacement(type, 0).size;
     if (isArray)
-        e->arraySize = tree_.SIZ(type);
+        e->arraySize = IRI::isVLA(IRI::Btype(type)) ? 0 : tree_.SIZ(type);
     e->modifiedType = numberOf(inner);
     return e;
 }

@@ -23,6 +23,8 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
     if (static_cast<IRI::Node *>(substitutedNode) != nullptr &&
         static_cast<IRI::Node *>(node) == static_cast<IRI::Node *>(substitutedNode))
         return substitutedResult;
+    if (Result complex; evaluateComplex(node, direction, &complex))
+        return complex;
 
     Result r;
     switch (node.tag()) {
@@ -211,9 +213,7 @@ Result FunctionGenerator::evaluate(NodeIterator node, EvaluateDirection directio
         r = evaluateCompoundLiteral(node);
         break;
     case IRI::N_ARRAY_DIMENSION:
-        // No variable-length array is laid out, but its bound is still computed for its effects.
-        if (IRI::Node *bound = IRI::NDE(IRI::Btype(node.semanticType())))
-            evaluate(NodeIterator(bound), edNothing);
+        generateArrayBound(node);
         return Result();
     default:
         return Result();

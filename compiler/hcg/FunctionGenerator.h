@@ -117,6 +117,9 @@ private:
     T *location_;
 };
 
+// Whether the statements from node on declare a variable-length array object.
+bool declaresVariableArray(AllTTT &tree, NodeIterator node);
+
 class FunctionGenerator {
 public:
     enum EvaluateDirectionE { edNothing = 0, edValue = 1, edLocation = 2 };
@@ -440,6 +443,53 @@ public:
     // An assembler statement: one inline-assembly instruction in a block of its own.
     void generateAsm(NodeIterator statement);
 
+    // Variable-length arrays: a bound computed where its declaration stands, kept for the sizes
+    // that name it; the storage of an array object taken from the stack where its declaration
+    // is reached; the stack given back where a scope that holds such storage is left; the size
+    // of a type at run time, in address units of its memory space, typed unsigned int.
+    void generateArrayBound(NodeIterator dimension);
+    void declareVariableArray(NodeIterator node, IRI::SmallObject *object, IRI::TypeElem *type);
+    void releaseVariableArrays(IRI::BlockTables *scope, NodeIterator position, bool remove);
+    void saveStackTop(NodeIterator position);
+    // One of the two texts that move the stack top, in a block of its own.
+    void stackText(const char *text, ICI::Variable *slot, NodeIterator position);
+    Reg variableSize(IRI::TypeElem *type, NodeIterator node);
+    bool hasVariableSize(IRI::TypeElem *type) const;
+    // The address of a variable-length array object, null for any other object.
+    ICI::Variable *variableArrayStart(IRI::SmallObject *object) const;
+
+    // Complex values: the two parts in registers of the real type under the complex one.
+    struct ComplexValue {
+        Reg re = 0;
+        Reg im = 0;
+        TypeHelper::TypeSpec s;
+    };
+    bool isComplex(IRI::TypeElem *type) const;
+    TypeHelper::TypeSpec complexPart(IRI::TypeElem *type) const;
+    IRI::TypeElem *fundamentalOf(TypeHelper::TypeSpec s) const;
+    // A complex node, or a real or truth value of complex operands: its code, with result set,
+    // and true; false for a node the other handlers take (a complex object's location among
+    // them). A complex value asked for otherwise than for its effects stops the unit.
+    bool evaluateComplex(NodeIterator node, EvaluateDirection direction, Result *result);
+    // Parameters and results of complex types are not lowered: the unit stops.
+    void checkComplexSignature(IRI::SmallObject *function);
+    ComplexValue complexValue(NodeIterator node);
+    Reg complexAddress(NodeIterator lvalue);
+    ComplexValue loadComplex(Reg address, TypeHelper::TypeSpec s, NodeIterator node);
+    void storeComplex(Reg address, const ComplexValue &value, NodeIterator node);
+    ComplexValue convertComplex(const ComplexValue &value, TypeHelper::TypeSpec to,
+                                NodeIterator node);
+    ComplexValue complexArithmetic(int tag, const ComplexValue &left, const ComplexValue &right,
+                                   NodeIterator node);
+    Result complexToScalar(NodeIterator node);
+    // c ? a : b of a complex type s: the arm's parts in the same two registers.
+    ComplexValue complexCondition(NodeIterator node, TypeHelper::TypeSpec s);
+    // 1 or 0 in the type given: whether the values are equal (equal set) or differ.
+    Reg complexEquality(ComplexValue left, ComplexValue right, bool equal,
+                        TypeHelper::TypeSpec target, NodeIterator node);
+    // An int, 1 or 0: the truth of a complex == or != or of a complex value (not 0).
+    Reg complexTruth(NodeIterator node);
+
     // Constructors and destructors: the call on an object at an address, the beginning of a
     // constructor or destructor with its bases, members and virtual bases, the registration of
     // constructed objects for destruction, and the function that destroys one array element.
@@ -597,6 +647,19 @@ public:
     NodeIterator substitutedNode;
     Result substitutedResult;
     ICI::Variable *throwListTryBlock = nullptr;
+    // The storage of the variable-length arrays alive at the point being generated, in the
+    // order of their declarations: each starts where the one before it ends (or at the stack top
+    // the function had on entry) and ends where the stack top is set.
+    struct VariableArray {
+        IRI::BlockTables *scope = nullptr;
+        ICI::Variable *start = nullptr;
+        ICI::Variable *end = nullptr;
+    };
+    std::vector<VariableArray> variableArrays;
+    std::map<IRI::SmallObject *, ICI::Variable *> variableArrayStarts;
+    ICI::Variable *stackTopOnEntry = nullptr;
+    // The value of each variable bound computed so far, by the bound's expression.
+    std::map<IRI::Node *, ICI::Variable *> arrayBounds;
     std::deque<DbgState *> dbgStates;
     // The labels of the blocks this generator entered, in order. Every local is defined in each
     // block entered after it joined the locals, so the locals share this log rather than each
@@ -638,6 +701,9 @@ private:
                      NodeIterator node);
     // The size of a type in address units of its own memory space.
     int sizeOf(IRI::TypeElem *type) const;
+    // A register with the size of the type in operand type s, computed at run time for a
+    // variable-length array; 0 when the size is one address unit. track as for loadConstant.
+    Reg scaleOf(IRI::TypeElem *type, TypeHelper::TypeSpec s, NodeIterator node, bool track = true);
     // The size a copy of an object of the type moves: a class without its virtual bases.
     int copySize(IRI::TypeElem *type) const;
     bool savesBits(const Result &location) const;

@@ -40,10 +40,11 @@ bool hasGuardedStatic(AllTTT &t, NodeIterator node) {
 }
 
 // The same for one definition: its own operands, not the definitions that follow it at the top
-// level (walking those made every rating cost the rest of the unit).
+// level (walking those made every rating cost the rest of the unit). A body that declares a
+// variable-length array is kept out of line too: its storage moves its own function's stack.
 bool definitionHasGuardedStatic(AllTTT &t, NodeIterator definition) {
     for (NodeIterator s = definition.getRight(); isNode(s); s.right())
-        if (hasGuardedStatic(t, s.getDown()))
+        if (hasGuardedStatic(t, s.getDown()) || declaresVariableArray(t, s.getDown()))
             return true;
     return false;
 }

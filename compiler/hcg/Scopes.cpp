@@ -251,6 +251,7 @@ IRI::BlockTables *FunctionGenerator::generateLeaveBlock(NodeIterator position,
                     locals.erase(object);
             }
         }
+        releaseVariableArrays(level, position, remove);
         if (record != nullptr && currentBlock != nullptr) {
             if (exceptions && record->reserved != 0)
                 generateExceptionDestroyTable(record->objectTable, position);
@@ -412,6 +413,10 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     int space = types().getMemSpec(type);
     NodeIterator init = isNode(node.getRight()) ? node.first() : NodeIterator();
     int storage = int(tt().getStorage(object));
+    if ((storage == 1 || storage == 2) && hasVariableSize(type)) {
+        declareVariableArray(node, object, type);
+        return;
+    }
     if (storage == 1 || storage == 2 || storage == 11) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
         ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,
@@ -453,7 +458,18 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         TempVariable destroy;
         destroy.type = type;
         destroy.variable = variable;
-        if (constructor != nullptr || isNode(init)) {
+        if (isComplex(type) && isNode(init)) {
+            ensureBlock();
+            if (!inner)
+                beginFullExpression();
+            ComplexValue value = convertComplex(complexValue(init), complexPart(type), node);
+            storeComplex(convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
+                                                      variable->getOffset(), value.s),
+                                               node, 0),
+                         value, node);
+            if (!inner)
+                endFullExpression(node, true);
+        } else if (constructor != nullptr || isNode(init)) {
             ensureBlock();
             TypeHelper::TypeSpec s = types().getRValueTypeSpec(type, space);
             if (!inner)

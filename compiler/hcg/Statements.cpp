@@ -109,6 +109,9 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
 
     if (!constructor)
         generateFunctionBeginning(definition);
+    if (declaresVariableArray(tt(), body))
+        saveStackTop(definition);
+    checkComplexSignature(object);
     generateBlock(body, false, constructor ? definition : NodeIterator());
     if (currentBlock == nullptr)
         return;

@@ -2,9 +2,11 @@
 
 #include "compiler/hcg/StaticInit.h"
 
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <algorithm>
 #include <cstring>
@@ -454,11 +456,26 @@ void StaticInit::initZero(TypeElem *type) {
         }
         return;
     }
+    if (IRI::grpCOMPLEX(IRI::Btype(type))) {
+        // A complex zero is two zeros of the real type under it.
+        const int code = int(tree_.FND(type));
+        TypeElem *part =
+            generator_->typeHelper().fundamental(code == IRI::TP_CFLOAT    ? IRI::TP_FLOAT
+                                                 : code == IRI::TP_CDOUBLE ? IRI::TP_DOUBLE
+                                                                           : IRI::TP_LDOUBLE);
+        TypeHelper::TypeSpec p = generator_->typeHelper().getTypeSpec(part, 0);
+        append(ICI::InitElement("0", p.type, p.spec, ICI::ikData));
+        append(ICI::InitElement("0", p.type, p.spec, ICI::ikData));
+        return;
+    }
     append(ICI::InitElement("0", s.type, s.spec, ICI::ikData));
 }
 
 void StaticInit::convert(general_type_str *value, ICI::InitElement &element, TypeElem *type,
                          NodeIterator node) {
+    // The image of a complex value other than zero is not built: the unit stops.
+    if (IRI::grpCOMPLEX(IRI::Btype(type)))
+        notAvailable("static images of complex values");
     TypeHelper::TypeSpec s = generator_->typeHelper().getTypeSpec(type, 0);
     switch (value->words[0]) {
     case IRI::CT_INTEGER:

@@ -68,9 +68,6 @@ int TypeHelper::getMemSpec(TypeElem *type) const {
 
 int TypeHelper::fundCode(TypeElem *type) const {
     int code = int(tree_.FND(type));
-    // No operand type holds a complex value: the generator stops at the first one.
-    if (code == IRI::TP_CFLOAT || code == IRI::TP_CDOUBLE || code == IRI::TP_CLDOUBLE)
-        notAvailable("complex arithmetic (_Complex)");
     return code >= 0 && code < kFundamentalCodes ? code : 0;
 }
 
@@ -116,8 +113,7 @@ TypeHelper::Placement TypeHelper::getPlacement(TypeElem *type, int core) const {
     case IRI::TT_RREFERENCE:
         return getPointerPlacement(type, core);
     case IRI::TT_ARRAY: {
-        // A variable length array has no size until run time, which the generator does not
-        // lower: it stops rather than lay out a frame with a wrong size.
+        // Unreachable: the function generator computes variable-length arrays' sizes itself.
         if (IRI::isVLA(IRI::Btype(type)))
             notAvailable("variable-length arrays");
         Placement p = getPlacement(tree_.nextCode(type, true, true), core);
@@ -149,6 +145,8 @@ TypeHelper::TypeSpec TypeHelper::getTypeSpec(TypeElem *type, int core) const {
         type = integralPromotion(type);
     switch (tree_.NUM(type, true)) {
     case IRI::TT_FUND:
+        // A complex value is two of the real type under it, which the function generator
+        // handles apart: no operand type holds one (the entries stay (0, 0)).
         return cores_[index(core)].specs[fundCode(type)];
     case IRI::TT_POINTER:
     case IRI::TT_REFERENCE:

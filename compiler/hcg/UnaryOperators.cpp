@@ -74,6 +74,17 @@ int FunctionGenerator::sizeOf(TypeElem *type) const {
     return types().getPlacement(type, types().getMemSpec(type)).size;
 }
 
+Reg FunctionGenerator::scaleOf(TypeElem *type, TypeHelper::TypeSpec s, NodeIterator node,
+                               bool track) {
+    if (!hasVariableSize(type)) {
+        const int size = sizeOf(type);
+        return size == 1 ? 0 : loadConstant(s, createExpr(unsigned(size)), node, track);
+    }
+    TypeHelper::TypeSpec u = typeSpecOf(types().fundamental(IRI::TP_UINT));
+    Reg size = variableSize(type, node);
+    return s.type == u.type && s.spec == u.spec ? size : convertValue(size, u, s, node);
+}
+
 Result FunctionGenerator::evaluateAddress(NodeIterator node) {
     TypeHelper::TypeSpec s = types().getRValueTypeSpec(node.type(), 0);
     NodeIterator operand = node.first();
@@ -120,8 +131,11 @@ Result FunctionGenerator::evaluatePredPostOp(NodeIterator node, EvaluateDirectio
         TypeHelper::TypeSpec su = typeSpecOf(u);
         bool promoted = !sameType(tt(), u, t);
         Reg value = promoted ? convertValue(old, s, su, node) : old;
-        int step = tt().NUM(u, true) == IRI::TT_POINTER ? sizeOf(tt().nextCode(u, true, true)) : 1;
-        Reg stepRegister = loadConstant(su, createExpr(unsigned(step)), node);
+        Reg stepRegister = tt().NUM(u, true) == IRI::TT_POINTER
+                               ? scaleOf(tt().nextCode(u, true, true), su, node)
+                               : 0;
+        if (stepRegister == 0)
+            stepRegister = loadConstant(su, createExpr(1), node);
         v = newRegister();
         dbgInsert((gen().*op)(su.type, v, value, stepRegister, nodePosition(node), 0), true);
         if (promoted)
@@ -193,9 +207,7 @@ Result FunctionGenerator::evaluateAssignOp(NodeIterator node, EvaluateDirection 
     if (tt().NUM(lt, true) == IRI::TT_POINTER) {
         TypeHelper::TypeSpec sy = typeSpecOf(tt().skipRefs(node.second().type()));
         TypeHelper::TypeSpec sp = typeSpecOf(lt);
-        int z = sizeOf(tt().nextCode(lt, true, true));
-        if (z != 1) {
-            Reg size = loadConstant(sy, createExpr(unsigned(z)), node);
+        if (Reg size = scaleOf(tt().nextCode(lt, true, true), sy, node)) {
             Reg scaled = newRegister();
             dbgInsert(gen().mul(sy.type, scaled, y, size, at, 0), true);
             y = scaled;

@@ -223,16 +223,18 @@ const Refusal refusals[] = {
      "struct S { int n; int a[]; } s = { 1, { 2, 3 } };\n"
      "int main(void) { return s.n; }\n",
      "error 0733: Unsized array initialization illegal"},
-    {"a variable length array",
-     "int f(int n) { int a[n]; a[0] = n; return a[0]; }\n"
-     "int main(void) { return f(3); }\n",
-     "variable-length arrays is not available in this build"},
-    {"sizeof of a variable length array",
-     "int f(int n) { int a[n]; return sizeof a; }\n"
-     "int main(void) { return f(3); }\n",
-     "sizeof of variable-length arrays is not available in this build"},
-    {"a complex value", "int main(void) { _Complex double z = 1.0; z = z * z; return z != 0; }\n",
-     "complex arithmetic (_Complex) is not available in this build"},
+    {"a complex parameter",
+     "static double f(_Complex double z) { return z; }\n"
+     "int main(void) { return f(1.0); }\n",
+     "complex parameters and results is not available in this build"},
+    {"a complex value passed to a function",
+     "void g(_Complex double);\n"
+     "int main(void) { _Complex double z = 1.0; g(z * z); return 0; }\n",
+     "complex values passed or returned is not available in this build"},
+    {"the static image of a complex value",
+     "_Complex double z = 1.0;\n"
+     "int main(void) { return z != 0; }\n",
+     "static images of complex values is not available in this build"},
 };
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};

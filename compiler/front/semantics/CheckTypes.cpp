@@ -419,6 +419,9 @@ void OperatorTyping::storePointeeSize(TypeElem *T, Node *at, bool store) {
                 fail();
         }
     }
+    // A variable-length array is measured at run time, by the code.
+    if (TypeElem *e = pointee(T); e != nullptr && isVLADerived(e))
+        return;
     const int32_t size = SizeOfBaseType(T, at);
     if (store && !trial)
         ReserveOffset(node) = size;

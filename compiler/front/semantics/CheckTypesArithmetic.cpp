@@ -204,7 +204,7 @@ void subscriptGroup(OperatorTyping &w) {
             MakeClassInstantiation(OBJ(element), false);
         const int32_t size = SizeOfType(element, w.node);
         ReserveOffset(w.node) = size;
-        if (size < 1 && !isVLA(element)) {
+        if (size < 1 && !isVLADerived(element)) {
             std::string text = VerbalizeType(element, false, false, false);
             MakeError(errorStorageSizeUnknown, w.node, text.c_str());
             w.fail();

@@ -5,7 +5,6 @@
 
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Templates.h"
@@ -90,14 +89,12 @@ Node *ProcessSizeof(Node *e) {
             MakeError(errorSizeofBitfield, operand);
             return constantZero(e);
         }
-        // The code generator computes no size at run time (see below).
-        if (isVLADerived(type))
-            notAvailable("sizeof of variable-length arrays");
-        if (grpARRAY(type) && allowed == 0) {
+        // A variable-length array has its size, known at run time (below).
+        if (grpARRAY(type) && allowed == 0 && !isVLADerived(type)) {
             TypeError(errorSizeofIncomplete, true, operand, type, nullptr);
             return constantZero(e);
         }
-        if (allowed == 0)
+        if (allowed == 0 && !isVLADerived(type))
             return notAllowed(e, type);
         NType(operand) = type;
     } else {
@@ -127,10 +124,15 @@ Node *ProcessSizeof(Node *e) {
     }
     if (classVOID(type) && !getFeature(82))
         return notAllowed(e, type);
-    // The code generator computes no size at run time: the unit stops here rather than carry
-    // the size -1 into the code.
-    if (isVLADerived(type))
-        notAvailable("sizeof of variable-length arrays");
+    // A variable-length array's size is computed at run time: the size -1 tells the code
+    // generator so, and keeps the expression out of constant evaluation.
+    if (isVLADerived(skipRefs(type))) {
+        NType(operand) = type;
+        Reserve(e) = reinterpret_cast<void *>(intptr_t(-1));
+        NType(e) = getFundamentalType(TP_UINT);
+        TreeProcessed(e) = true;
+        return e;
+    }
     if (classCLASS(type) && CheckForwardAndAbstract(type, useSizeof, operand) != 0)
         return constantZero(e);
     const int32_t size = SizeOfType(skipRefs(type), operand);

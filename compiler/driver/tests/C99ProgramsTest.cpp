@@ -1,0 +1,93 @@
+// The C99 programs under tests/c99, one file each, in a folder per feature: vla declares
+// variable-length array objects (their storage taken from the stack where the declaration is
+// reached and given back where the block is left, also by goto, break, continue and return and in
+// every iteration of a loop; sizes of such types computed at run time; pointers to rows of them;
+// several dimensions), complex computes with _Complex objects. Each builds through kvcpp -Tc99,
+// kvasm and the linker at every level and runs on kvrun with the result of the host's
+// gcc -std=c99 build (the oracle; the test is skipped without it). At -O2 with -debug the linked
+// program's DWARF passes llvm-dwarfdump --verify.
+
+#include "compiler/driver/tests/KitRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvtest::quoted;
+using kvtest::status;
+
+constexpr const char *kRoot = "tests/c99";
+
+std::vector<std::string> programs() {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(kRoot, error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file() && it->path().extension() == ".c")
+            files.push_back(it->path().lexically_relative(kRoot).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class C99Programs : public kvtest::GccAndKit<::testing::TestWithParam<std::string>> {
+protected:
+    // kvcpp -Tc99 with the options from the folder's p.c, then kvasm and the linker (with the
+    // link options): the first failing status, 0 when p.abs is made.
+    int build(const kvtest::ScratchDir &dir, const std::string &options,
+              const std::string &linkOptions = "") const {
+        const std::string include = quoted(kit.path + "/include");
+        const int compiled =
+            status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcpp") +
+                   " -nologo -Tc99 -DKV2103" + options + " -I" + include + " p.c -Op.asm");
+        if (compiled != 0)
+            return compiled;
+        if (int assembled = kit.run("kvasm", "-q -I" + include + " " + quoted(dir / "p.asm") +
+                                                 " -o" + quoted(dir / "p.elf")))
+            return assembled;
+        return kit.run("linker", "-q" + linkOptions + " -o" + quoted(dir / "p.abs") + " -l" +
+                                     quoted(kit.path + "/lib") + " " + quoted(dir / "p.elf") +
+                                     " cxxrt.lib kvcrt.lib");
+    }
+};
+
+TEST_P(C99Programs, RunAsGccsAtEveryLevel) {
+    const std::string &file = GetParam();
+    std::string scratch = "c99-" + file;
+    std::replace(scratch.begin(), scratch.end(), '/', '-');
+    kvtest::ScratchDir dir(scratch);
+    const std::string source = dir / "p.c";
+    kvtest::writeBytes(source, kvtest::readBytes(std::string(kRoot) + "/" + file));
+    ASSERT_EQ(kvtest::gccBuild(dir, source, "-std=c99 "), 0);
+    const int expected = kvtest::hostResult(dir);
+    for (const char *level : {" -OPT0", " -OPT1", " -OPT2", " -OPT2 -inline"}) {
+        SCOPED_TRACE(file + level);
+        ASSERT_EQ(build(dir, level), 0);
+        EXPECT_EQ(kit.kvrun(dir), expected);
+    }
+    if (status("llvm-dwarfdump --version >/dev/null 2>&1") != 0)
+        return;
+    ASSERT_EQ(build(dir, " -OPT2 -debug", " -d1"), 0);
+    EXPECT_EQ(kit.kvrun(dir), expected);
+    EXPECT_EQ(status("llvm-dwarfdump --verify " + quoted(dir / "p.abs") + " >" +
+                     quoted(dir / "verify.log") + " 2>&1"),
+              0)
+        << kvtest::readBytes(dir / "verify.log");
+}
+
+std::string programName(const ::testing::TestParamInfo<std::string> &info) {
+    std::string name = info.param.substr(0, info.param.size() - 2);
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, C99Programs, ::testing::ValuesIn(programs()), programName);
+
+} // namespace
