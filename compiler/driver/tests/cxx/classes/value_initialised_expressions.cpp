@@ -1,8 +1,3 @@
-// Fails on kvcc: returns 3 at -O0, -O1 and -O2: "new (raw) Mixed()" over a class whose implicit
-// default constructor is not trivial (a member with a user constructor) runs that constructor
-// without zeroing first, so "loose" keeps the dirty bytes (the new-expression passes no
-// value-initialisation to the constructor call).
-
 // Value-initialisation written as an expression, "T()" and "new T()": a class whose default
 // constructor is implicit is zeroed (its members and a member of such a class too) even over
 // dirty storage, a class with a user-provided default constructor runs only that, and a
