@@ -212,6 +212,7 @@ FunctionGenerator::addTemporaryVariable(TypeElem *type, ICI::VariableBind bind, 
     case ICI::vbNone:
     case ICI::vbTemporary: {
         t.variable = addVariableFunction(type, nullptr, true, ICI::vbNone);
+        alignInFrame(t.variable);
         if (types().destructable(type, nullptr) != nullptr) {
             if (highCodeGenerator->options().exceptions) {
                 if (fullExpression.objectTable == nullptr)
@@ -245,6 +246,7 @@ FunctionGenerator::addTemporaryVariable(TypeElem *type, ICI::VariableBind bind, 
     }
     case ICI::vbLocal:
         t.variable = addVariableFunction(type, nullptr, true, ICI::vbLocal);
+        alignInFrame(t.variable);
         extendCurrentBlockExceptionTable(type, node);
         return t;
     default:
