@@ -155,12 +155,13 @@ ICI::Variable *FunctionGenerator::addVariableFunction(TypeElem *type, const char
 }
 
 void FunctionGenerator::alignInFrame(ICI::Variable *variable) {
-    // The frame keeps the alignment its locals area is padded to.
+    // The frame keeps the alignment its locals area is padded to. The slot has room for the
+    // object at its alignment from any word, whatever the frame pointer's parity.
     const int frame = highCodeGenerator->processor().alignLocalSize(1);
     const int alignment = variable->getAlignment();
     if (alignment <= frame || (alignment & (alignment - 1)) != 0)
         return;
-    variable->setSize(variable->getSize() + alignment - frame);
+    variable->setSize(variable->getSize() + alignment - 1);
     variable->setAlignment(frame);
     variable->setRegister(false);
     frameAligned[variable] = alignment;
