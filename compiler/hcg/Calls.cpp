@@ -405,8 +405,7 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
         TempVariable copy = addTemporaryVariable(argument.type, ICI::vbNone, NodeIterator());
         if (exceptions && copy.index != -1)
             copy.index = fullExpression.temporaries.back().index = registered++;
-        Reg address = convertLValue2Poinetr(
-            Result(Result::RegOffset{}, framePointer, copy.variable->getOffset(), s), position, 0);
+        Reg address = convertLValue2Poinetr(frameLocation(copy.variable, s, position), position, 0);
         callCopyCtor(argument.type, argument.copyConstructor, position, address, argument.value,
                      nullptr);
         parameters.emplace_back(s.type, address);

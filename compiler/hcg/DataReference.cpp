@@ -69,7 +69,10 @@ Result FunctionGenerator::evaluateDataRef(NodeIterator node, EvaluateDirection d
             TypeElem *t = adjustLocationType(tt(), type, parameter);
             if (isStatic)
                 return location(0, exprs().installLabel(v->getName().c_str(), nullptr), t);
-            return location(framePointer, v->getOffset(), t);
+            Reg base = 0;
+            Expr offset = 0;
+            frameAddress(v, node, base, offset);
+            return location(base, offset, t);
         }
         std::string label;
         auto &globals = highCodeGenerator->variables();

@@ -101,16 +101,20 @@ namespace {
 // array, typed as the destructor's object parameter.
 Result destroyedObject(FunctionGenerator &g, const FunctionGenerator::TempVariable &object,
                        SmallObject *destructor) {
-    Expr offset = object.variable->getOffset();
+    Reg base = 0;
+    Expr offset = 0;
+    g.frameAddress(object.variable, NodeIterator(), base, offset);
     if (object.elements != 0) {
         int size = g.types().getPlacement(object.type, g.types().getMemSpec(object.type)).size;
-        offset = g.exprs().installSum(offset, g.createExpr(unsigned(object.elements * size)));
+        Expr element = g.createExpr(unsigned(object.elements * size));
+        // An over-aligned local's address is a register of its own, at offset 0.
+        offset = base == g.framePointer ? g.exprs().installSum(offset, element) : element;
     }
     IRI::BlockTables *block = g.tt().getBlock(destructor);
     SmallObject *self = block != nullptr ? g.tt().giveObjectByNum(0, block) : nullptr;
     TypeElem *selfType = self != nullptr ? static_cast<TypeElem *>(g.tt().getType(self))
                                          : static_cast<TypeElem *>(g.tt().addPtr(object.type));
-    return Result(Result::RegOffset{}, g.framePointer, offset, g.typeSpecOf(selfType));
+    return Result(Result::RegOffset{}, base, offset, g.typeSpecOf(selfType));
 }
 
 } // namespace

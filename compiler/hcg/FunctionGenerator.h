@@ -266,6 +266,13 @@ public:
                                        ICI::VariableBind bind, int alignment = 0);
     TempVariable addTemporaryVariable(IRI::TypeElem *type, ICI::VariableBind bind,
                                       NodeIterator node);
+    // A local aligned above the frame's own alignment gets a slot that much larger, in which
+    // it lives at the first address of its alignment; frameAddress gives where a local lives
+    // (for such a local a register computed at run time, offset 0), frameLocation the same as
+    // a location of the type spec.
+    void alignInFrame(ICI::Variable *variable);
+    void frameAddress(ICI::Variable *variable, NodeIterator node, Reg &base, Expr &offset);
+    Result frameLocation(ICI::Variable *variable, TypeHelper::TypeSpec spec, NodeIterator node);
     Result getTemporaryAddress(TempVariable *temporary);
     // The target a value is built into when it holds a variable; otherwise own, made a new
     // temporary of the type.
@@ -622,6 +629,8 @@ public:
     Reg framePointer = 0;
     std::unique_ptr<MMF::Arena> arena;
     std::map<IRI::SmallObject *, ICI::Variable *> locals;
+    // The locals aligned above the frame's alignment, with their alignment.
+    std::map<ICI::Variable *, int> frameAligned;
     FullExpression fullExpression;
     std::map<IRI::SmallObject *, ICI::Block *> labels;
     ICI::Block *breakBlock = nullptr;

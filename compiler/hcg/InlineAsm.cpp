@@ -6,6 +6,7 @@
 
 #include "compiler/hcg/FunctionGenerator.h"
 
+#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/AsmNames.h"
 
@@ -36,9 +37,13 @@ void FunctionGenerator::generateAsm(NodeIterator statement) {
             [[fallthrough]];
         case IRI::ObVar:
         case IRI::ObFormPar: {
-            if (ICI::Variable *variable = getVariable(object))
+            if (ICI::Variable *variable = getVariable(object)) {
+                // The text can only name a frame offset, and such a local has none.
+                if (frameAligned.contains(variable))
+                    notAvailable("locals aligned above two words named in inline assembly");
                 return storage == IRI::ST_STATIC ? label(variable->getName())
                                                  : variable->getOffset();
+            }
             auto &globals = highCodeGenerator->variables();
             if (globals.contains(object) && globals[object] != nullptr)
                 return label(globals[object]->getName());

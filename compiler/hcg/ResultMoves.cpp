@@ -6,6 +6,7 @@
 
 #include "compiler/hcg/StaticInit.h"
 #include "compiler/ici/CompilationUnit.h"
+#include "compiler/ici/ProcessorSpecific.h"
 
 #include <algorithm>
 
@@ -153,6 +154,57 @@ ICI::Variable *FunctionGenerator::addVariableFunction(TypeElem *type, const char
     return variable;
 }
 
+void FunctionGenerator::alignInFrame(ICI::Variable *variable) {
+    // The frame keeps the alignment its locals area is padded to. The slot has room for the
+    // object at its alignment from any word, whatever the frame pointer's parity.
+    const int frame = highCodeGenerator->processor().alignLocalSize(1);
+    const int alignment = variable->getAlignment();
+    if (alignment <= frame || (alignment & (alignment - 1)) != 0)
+        return;
+    variable->setSize(variable->getSize() + alignment - 1);
+    variable->setAlignment(frame);
+    variable->setRegister(false);
+    frameAligned[variable] = alignment;
+}
+
+void FunctionGenerator::frameAddress(ICI::Variable *variable, NodeIterator node, Reg &base,
+                                     Expr &offset) {
+    base = framePointer;
+    offset = variable->getOffset();
+    auto found = frameAligned.find(variable);
+    if (found == frameAligned.end())
+        return;
+    // (slot + alignment - 1) with the low bits cleared, in int arithmetic.
+    const int alignment = found->second;
+    unsigned bits = 0;
+    while ((1 << bits) < alignment)
+        ++bits;
+    Expr at = nodePosition(node);
+    const TypeHelper::TypeSpec word{1, 0};
+    Reg slot =
+        convertLValue2Poinetr(Result(Result::RegOffset{}, base, offset, pointerSpec()), node, 0);
+    Reg value = newRegister();
+    gen().convert(0, 1, value, slot, 10, at, 0);
+    Reg up = newRegister();
+    gen().add(1, up, value, loadConstant(word, createExpr(unsigned(alignment - 1)), node), at, 0);
+    Reg shift = loadConstant(word, createExpr(bits), node);
+    Reg down = newRegister();
+    gen().LSR(1, down, up, 1, shift, at, 0);
+    Reg cleared = newRegister();
+    gen().LSL(1, cleared, down, 1, shift, at, 0);
+    base = newRegister();
+    gen().convert(0, 10, base, cleared, 1, at, 0);
+    offset = createExpr(0);
+}
+
+Result FunctionGenerator::frameLocation(ICI::Variable *variable, TypeHelper::TypeSpec spec,
+                                        NodeIterator node) {
+    Reg base = 0;
+    Expr offset = 0;
+    frameAddress(variable, node, base, offset);
+    return Result(Result::RegOffset{}, base, offset, spec);
+}
+
 FunctionGenerator::TempVariable
 FunctionGenerator::addTemporaryVariable(TypeElem *type, ICI::VariableBind bind, NodeIterator node) {
     TempVariable t;
@@ -161,6 +213,7 @@ FunctionGenerator::addTemporaryVariable(TypeElem *type, ICI::VariableBind bind, 
     case ICI::vbNone:
     case ICI::vbTemporary: {
         t.variable = addVariableFunction(type, nullptr, true, ICI::vbNone);
+        alignInFrame(t.variable);
         if (types().destructable(type, nullptr) != nullptr) {
             if (highCodeGenerator->options().exceptions) {
                 if (fullExpression.objectTable == nullptr)
@@ -194,6 +247,7 @@ FunctionGenerator::addTemporaryVariable(TypeElem *type, ICI::VariableBind bind, 
     }
     case ICI::vbLocal:
         t.variable = addVariableFunction(type, nullptr, true, ICI::vbLocal);
+        alignInFrame(t.variable);
         extendCurrentBlockExceptionTable(type, node);
         return t;
     default:
@@ -212,7 +266,7 @@ Result FunctionGenerator::getTemporaryAddress(TempVariable *t) {
                       exprs().installLabel(t->variable->getName().c_str(), nullptr), ts);
     case ICI::vbLocal:
     case ICI::vbTemporary:
-        return Result(Result::RegOffset{}, framePointer, t->variable->getOffset(), ts);
+        return frameLocation(t->variable, ts, NodeIterator());
     default:
         return Result();
     }

@@ -421,6 +421,7 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
         ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,
                                                       tt().getExplicitAlignment(object));
+        alignInFrame(variable);
         if (currentBlock != nullptr)
             variable->addDefinedBlock(currentBlock->getFirstLabel());
         enterLocal(object, variable);
@@ -485,16 +486,14 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
                 referenced = addTemporaryVariable(bound, bind, NodeIterator());
             TempVariable *target = !reference ? &destroy : bound != nullptr ? &referenced : nullptr;
             generateInit(node, init, type, Ctor(constructor, valueInit),
-                         Result(Result::RegOffset{}, framePointer, variable->getOffset(), s), -1,
-                         false, nullptr, bind, target, object);
+                         frameLocation(variable, s, node), -1, false, nullptr, bind, target,
+                         object);
             if (!inner)
                 endFullExpression(node, true);
         } else if (types().destructable(type, nullptr) != nullptr) {
             ensureBlock();
-            Reg address = convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
-                                                       variable->getOffset(),
-                                                       types().getRValueTypeSpec(type, 0)),
-                                                node, 0);
+            Reg address = convertLValue2Poinetr(
+                frameLocation(variable, types().getRValueTypeSpec(type, 0), node), node, 0);
             addVariableToDestroy(address, &destroy, node);
         }
         dbgEndVar();

@@ -94,29 +94,29 @@ void FunctionGenerator::generateExceptionInitCatch(NodeIterator position, TypeEl
                             exprs().installLabel(runtimeEntry(rtCurThrownObject).name, nullptr), at,
                             false, 0);
         IRI::TypeTag tag = tt().NUM(type, true);
+        Reg base = 0;
+        Expr offset = 0;
+        frameAddress(variable, position, base, offset);
         if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB) {
             SmallObject *copy = nullptr;
             if (!blockObjects.empty() && blockObjects.back().handler != nullptr) {
                 NodeIterator holder = NodeIterator(blockObjects.back().handler).getUp();
                 copy = isNode(holder) ? holder.reserveObject() : nullptr;
             }
-            Reg address =
-                convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
-                                             variable->getOffset(), typeSpecOf(tt().addPtr(type))),
-                                      position, 0);
+            Reg address = convertLValue2Poinetr(
+                Result(Result::RegOffset{}, base, offset, typeSpecOf(tt().addPtr(type))), position,
+                0);
             callCopyCtor(type, copy, position, address, thrown, nullptr);
             TempVariable parameter = gatherExceptionInfo(object, variable, 0, nullptr);
             addVariableToDestroy(address, &parameter, position);
         } else if (tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE) {
             TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
-            gen().storeRegOffset(s.spec, s.type, thrown, 10, framePointer, variable->getOffset(),
-                                 at, false, 0);
+            gen().storeRegOffset(s.spec, s.type, thrown, 10, base, offset, at, false, 0);
         } else {
             TypeHelper::TypeSpec s = types().getTypeSpec(type, space);
             Reg value = newRegister();
             gen().loadRegOffset(s.spec, s.type, value, 10, thrown, createExpr(0), at, false, 0);
-            gen().storeRegOffset(s.spec, s.type, value, 10, framePointer, variable->getOffset(), at,
-                                 false, 0);
+            gen().storeRegOffset(s.spec, s.type, value, 10, base, offset, at, false, 0);
         }
     }
     callRuntime(rtExceptionCatched, ICI::ParamList(), int(encodePlatformData(space, false)), 0,

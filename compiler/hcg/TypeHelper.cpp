@@ -100,7 +100,12 @@ TypeHelper::Placement TypeHelper::getClassPlacement(TypeElem *type, int core) co
         real != nullptr ? static_cast<TypeElem *>(tree_.TTTObjects::getClassType(real)) : type;
     Placement p;
     p.size = tree_.getTypeSize(classType) / bits;
-    p.alignment = real != nullptr ? int(tree_.getClassAlign(real)) / bits : 0;
+    // The layout's alignment, which alignas and the members raise; the packing without one.
+    IRI::ClassRepresentation *repr = real != nullptr ? tree_.giveRepr(real) : nullptr;
+    int alignment = real != nullptr ? int(tree_.getClassAlign(real)) : 0;
+    if (repr != nullptr && repr->alignment > 0)
+        alignment = repr->alignment;
+    p.alignment = alignment / bits;
     return p;
 }
 

@@ -211,6 +211,7 @@ public:
     int getSize() const { return size_; }
     void setSize(int size) { size_ = size; }
     int getAlignment() const { return alignment_; }
+    void setAlignment(int alignment) { alignment_ = alignment; }
 
     bool isRegister() const { return register_; }
     void setRegister(bool isRegister) { register_ = isRegister; }

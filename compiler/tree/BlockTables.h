@@ -50,6 +50,9 @@ struct ClassRepresentation {
     // of the complete object.
     int32_t vtablePointerOffset = -1;
     int32_t completeObjectPointerOffset = -1;
+    // The class's alignment in bits as its layout requires it (alignas and members included);
+    // 0 until the layout sets it.
+    int32_t alignment = 0;
     // The deallocation function chosen for the class when it is completed, or null; and, when
     // that is the class's own, the global one, which ::delete asks its virtual destructor for.
     SmallObject *classDelete = nullptr;

@@ -277,7 +277,9 @@ SmallObject *defineForwardClass(SmallObject *cls, Specs &specs) {
     InitClass(cls);
     setClassMode(cls, mode);
     setClassAlign(cls, AlStructValue);
+    Node *declared = getObUsAttr(cls);
     setObUsAttr(cls, specs.attributes);
+    compareAlignas(cls, declared);
     setClassFinal(cls, (specs.modifiers & 0x40000) != 0);
     // A member class defined outside its class (struct Outer::Inner {...}) sees the names of
     // the classes and namespaces around it; the parser leaves them with the class's scope.
@@ -380,6 +382,7 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
             associateRedeclaredTemplate(found, friendDecl);
             if (friendDecl)
                 return CheckFriendClass(found, getObXIdent(found), mode, nullptr);
+            compareAlignas(specs.attributes, found);
             setClassFromInner(found, false);
             return found;
         }

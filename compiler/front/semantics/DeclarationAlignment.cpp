@@ -27,31 +27,59 @@ void checkAlignas(SmallObject *object) {
     Reserve(at) = reinterpret_cast<void *>(intptr_t(natural));
 }
 
+namespace {
+
+// Appends a copy of an evaluated ALIGNAS node to the object's attribute list: the node itself may
+// be shared by the other declarators of its declaration.
+void carryAlignment(Node *given, SmallObject *target) {
+    Node *copy = CreateNode(N_ALIGNAS);
+    Pos(copy) = Pos(given);
+    Reserve(copy) = Reserve(given);
+    TreeProcessed(copy, true);
+    Node *list = getObUsAttr(target);
+    if (list == nullptr) {
+        list = CreateInitList(N_LIST);
+        setObUsAttr(target, list);
+    }
+    AddListNode(list, copy, false);
+}
+
+// Another declaration's alignas node (given, of that alignment) against what the object has:
+// error 886 at `at` when they differ; the object takes it when it has none.
+void compareWith(Node *given, int alignment, SmallObject *object, Node *at) {
+    Node *own = nullptr;
+    const int before = getExplicitAlignment(object, &own);
+    if (before == 0) {
+        carryAlignment(given, object);
+        return;
+    }
+    if (before != alignment)
+        MakeError(errorAlignmentsDiffer, at != nullptr ? at : own, getObIdent(object));
+}
+
+} // namespace
+
 void mergeAlignment(SmallObject *earlier, SmallObject *declared) {
     if (earlier == nullptr || declared == nullptr || earlier == declared)
         return;
     Node *given = nullptr;
     const int alignment = getExplicitAlignment(declared, &given);
-    if (given == nullptr)
-        return;
-    const int before = getExplicitAlignment(earlier, nullptr);
-    if (before != 0) {
-        if (before != alignment)
-            MakeError(errorAlignmentsDiffer, given, getObIdent(earlier));
-        return;
-    }
-    // The earlier object takes a node of its own: the new declaration's list may be shared by
-    // the other declarators of its declaration.
-    Node *copy = CreateNode(N_ALIGNAS);
-    Pos(copy) = Pos(given);
-    Reserve(copy) = Reserve(given);
-    TreeProcessed(copy, true);
-    Node *list = getObUsAttr(earlier);
-    if (list == nullptr) {
-        list = CreateInitList(N_LIST);
-        setObUsAttr(earlier, list);
-    }
-    AddListNode(list, copy, false);
+    if (given != nullptr)
+        compareWith(given, alignment, earlier, given);
+}
+
+void compareAlignas(Node *attributes, SmallObject *cls) {
+    Node *given = nullptr;
+    const int alignment = getExplicitAlignment(attributes, &given);
+    if (given != nullptr && alignment != 0)
+        compareWith(given, alignment, cls, given);
+}
+
+void compareAlignas(SmallObject *cls, Node *earlier) {
+    Node *given = nullptr;
+    const int alignment = getExplicitAlignment(earlier, &given);
+    if (given != nullptr && alignment != 0)
+        compareWith(given, alignment, cls, nullptr);
 }
 
 } // namespace QOR::FEC

@@ -415,6 +415,7 @@ int MakeClassLayout::run() {
     setTypeSize(getClassType(cls_), int32_t(size));
     repr_->innerSize = valueEnd_;
     repr_->size = int32_t(size);
+    repr_->alignment = repr_->requiredAlign;
     checkVirtSpecifiers();
     return int32_t(size);
 }

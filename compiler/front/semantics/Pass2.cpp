@@ -452,8 +452,15 @@ int CheckCondition(Node *cond, const char *keyword) {
     } catch (const Btype &) {
         return 0;
     }
-    if (!TreeProcessed(cond))
+    if (!TreeProcessed(cond)) {
+        // A condition that depends on template parameters waits for its instance; any other
+        // left untyped with no error reported would drop the statement without a word.
+        SmallObject *context = GetContext();
+        const bool inTemplate = context != nullptr && FEC::isInTemplate(context);
+        if (!inTemplate && !TypeDependent(cond) && !ValueDependent(cond) && !wereErrors(true))
+            InternalErrorIn(cond, "the condition is left untyped", "CheckCondition");
         return 1;
+    }
     const general_type value = iCalculateTree(cond, false, false, nullptr, nullptr, false);
     if (type == nullptr || !classARITHM(skipRefs(type))) {
         MakeError(errorIllegalConditionType, cond, keyword);

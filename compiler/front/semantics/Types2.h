@@ -160,6 +160,11 @@ void checkAlignas(SmallObject *object);
 // Error 886 when a redeclaration names another alignment than the earlier declaration of the
 // object; an alignment only the redeclaration names goes to the earlier object.
 void mergeAlignment(SmallObject *earlier, SmallObject *declared);
+// The same for two declarations of a class: the attributes of a redeclaration against the
+// class, and a definition's own against the attributes of the declaration before it (error 886
+// at the definition's); the class keeps an alignment only one of them names.
+void compareAlignas(Node *attributes, SmallObject *cls);
+void compareAlignas(SmallObject *cls, Node *earlier);
 int32_t SizeOfClass(SmallObject *cls);
 int32_t CalculateAlignment(int32_t a, int32_t b);
 
