@@ -21,6 +21,11 @@ int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
 // parsed.
 void runPassesOver(IRI::Node *definition);
 
+// A function head notes the errors counted so far in its value; the body is typed when none was
+// counted since, so that an error in one function does not silence the next one's.
+void noteErrorsAtHead(SemanticValue &head);
+bool noErrorsSinceHead(const SemanticValue &head);
+
 // Closes every template header that a declaration given up by the error recovery left open:
 // where a declaration starts, no template parameter list is being read.
 void abandonTemplateHeaders();
