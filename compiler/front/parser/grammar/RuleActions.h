@@ -27,7 +27,8 @@ void noteErrorsAtHead(SemanticValue &head);
 bool noErrorsSinceHead(const SemanticValue &head);
 
 // Closes every template header that a declaration given up by the error recovery left open:
-// where a declaration starts, no template parameter list is being read.
+// where a declaration starts, no template parameter list is being read. The headers before the
+// declaration go with it unreported.
 void abandonTemplateHeaders();
 
 // The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.
