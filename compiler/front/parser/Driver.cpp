@@ -89,6 +89,16 @@ private:
         if (hooks.closeLists)
             hooks.closeLists(lists[top] + (yychar != kNoToken ? lookaheadOpened : 0));
     }
+    // Recovery resumes at the top slot. A ">>" that met two open lists was meant to close them
+    // (outside the dialect): when recovery closes them instead, the ">>" goes with them, so that
+    // what follows the lists (a class body after a base) is read as it stands.
+    void resumeAtTop() {
+        const int before = openLists();
+        closeListsAbove();
+        if (yychar != kNoToken && lookaheadOpened == 0 && hooks.listsClosedBy &&
+            hooks.listsClosedBy(yychar) > 0 && before - openLists() >= hooks.listsClosedBy(yychar))
+            discardLookahead();
+    }
     // A lookahead that recovery skips closes the lists it opened.
     void discardLookahead() {
         if (hooks.closeLists && lookaheadOpened > 0)
@@ -398,7 +408,7 @@ int Automaton::run() {
                 if (base != kTableFlag && i >= 0 && i <= t.last && t.yycheck[i] == 1) {
                     const int a = t.yytable[i];
                     if (a < 0 && a != kTableFlag) {
-                        closeListsAbove();
+                        resumeAtTop();
                         rule = -a;
                         step = Step::Reduce;
                         break;
@@ -406,7 +416,7 @@ int Automaton::run() {
                     if (a == t.finalState)
                         return 0;
                     if (a > 0) {
-                        closeListsAbove();
+                        resumeAtTop();
                         room();
                         values[top + 1] = yylval;
                         state = a;

@@ -21,7 +21,8 @@ const ParserHooks &grammarHooks() {
         [](int depth) {
             while (WeAreInTemplateHeader > depth && WeAreInTemplateHeader > 0)
                 DecTemplateHeaderLevel();
-        }};
+        },
+        [](int token) { return token == TOK_SHIFT ? 2 : 0; }};
     return hooks;
 }
 

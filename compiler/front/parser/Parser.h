@@ -29,6 +29,9 @@ struct ParserHooks {
     // input opened closed again. A parse without them leaves the lists alone.
     std::function<int()> openLists;
     std::function<void(int)> closeLists;
+    // How many template argument lists the token closes at once where it meets them open: 2 for
+    // ">>", which the dialect takes only as a shift, 0 for any other token.
+    std::function<int(int token)> listsClosedBy;
 };
 // Runs the automaton of the tables with the hooks. A call may be made from inside a running
 // one (a stored template body); it has its own stacks and trial records, and the running

@@ -67,6 +67,12 @@ public:
     void PopTemplate();
     void PopTemplates();
     bool NonAssoc() const { return assocCount < headers.size(); }
+    // The headers before a declaration that error recovery gave up go with it: none is left to
+    // be reported as belonging to no declaration.
+    void AbandonDeclaration() {
+        prepared = false;
+        assocCount = unsigned(headers.size());
+    }
     void PopNonAssoc();
     void CheckNonAssoc();
     STemplateHeader *GetFirstFree();

@@ -53,6 +53,7 @@ int declaratorHead(SemanticValue &result, Specs specs, TSP *declarator) {
     WasPtrToMemb = 0;
     SmallObject *f = NewFunction(specs, declarator, kNoLexem);
     result.object.object = f;
+    noteErrorsAtHead(result);
     suspendFBodyConditionally(f);
     if (f != nullptr)
         AddScope(f);
@@ -72,6 +73,12 @@ int deletedOrDefaulted(Specs specs, TSP *declarator, SemanticValue &code) {
 
 } // namespace
 
+void noteErrorsAtHead(SemanticValue &head) { head.object.second = uintptr_t(ErrStatistics.errors); }
+
+bool noErrorsSinceHead(const SemanticValue &head) {
+    return head.object.second == uintptr_t(ErrStatistics.errors);
+}
+
 void runPassesOver(Node *definition) {
     // The pass number comes back also when a typing failure leaves the passes.
     GlobVarSentinel<int32_t, &PassNo> pass(2);
@@ -89,9 +96,9 @@ int FunctionDefinition_295(SemanticValue &result, SemanticValue *rhs) {
     Node *definition = OrdinaryFunction(f, rhs[1].node);
     result.node = definition;
     CheckParamTypes(f, rhs[1].node);
-    // The passes run over the finished body at once, unless an error has been counted or the
-    // function lies in a template.
-    if (f != nullptr && definition != nullptr && !wereErrors(false) && !isInTemplate(f))
+    // The passes run over the finished body at once, unless an error has been counted in this
+    // definition or the function lies in a template.
+    if (f != nullptr && definition != nullptr && noErrorsSinceHead(rhs[0]) && !isInTemplate(f))
         runPassesOver(definition);
     checkConstexpr(f, true, false);
     return 0;

@@ -21,8 +21,14 @@ int grammarAction(int rule, SemanticValue &result, SemanticValue *rhs);
 // parsed.
 void runPassesOver(IRI::Node *definition);
 
+// A function head notes the errors counted so far in its value; the body is typed when none was
+// counted since, so that an error in one function does not silence the next one's.
+void noteErrorsAtHead(SemanticValue &head);
+bool noErrorsSinceHead(const SemanticValue &head);
+
 // Closes every template header that a declaration given up by the error recovery left open:
-// where a declaration starts, no template parameter list is being read.
+// where a declaration starts, no template parameter list is being read. The headers before the
+// declaration go with it unreported.
 void abandonTemplateHeaders();
 
 // The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.

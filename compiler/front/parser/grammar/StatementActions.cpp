@@ -43,6 +43,9 @@ using namespace IRI;
 
 namespace {
 
+// The errors counted when the last statement was appended (a new unit starts below it).
+int errorsAtLastStatement = 0;
+
 // The words of a value that no view of SemanticValue names, read and written as a whole.
 template <class View> View viewOf(const SemanticValue &value) {
     static_assert(sizeof(View) <= sizeof(SemanticValue));
@@ -176,16 +179,18 @@ int sehKeyword(SemanticValue &result, uint64_t kind) {
 
 // The statement appended to a sequence, checked first for parameter packs outside expansions.
 // Template definitions are checked too: a function parameter pack lives only in a template, and
-// its instances could not expand a use of it that has no "...".
+// its instances could not expand a use of it that has no "...". A statement is checked unless an
+// error was counted since the last one was appended: one that recovery rebuilt (its "..."
+// skipped) gets no second report, while an error in another function silences nothing.
 Node *appendStatement(Node *sequence, Node *statement) {
     sequence = AddNode(sequence, ReturnPragmaNode());
     sequence = AddNode(sequence, ReturnDebugNode());
-    if (!wereErrors(false)) {
+    if (packEncountered && ErrStatistics.errors <= errorsAtLastStatement) {
         ContextSentinel sentinel(CurrentFunction(false), getBlockContextAnyway());
-        if (packEncountered)
-            checkNoPackExpansion(statement);
-        packEncountered = false;
+        checkNoPackExpansion(statement);
     }
+    packEncountered = false;
+    errorsAtLastStatement = ErrStatistics.errors;
     sequence = AddNode(sequence, statement);
     if (!InEnum())
         SetState(5);

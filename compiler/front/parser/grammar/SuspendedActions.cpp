@@ -119,10 +119,10 @@ int SuspendedBody_451(SemanticValue &result, SemanticValue *rhs) {
                 SwitchTemplateParameters(owner, 0);
             RemoveScope(false);
         }
-    // The passes run over the finished body at once, unless an error has been counted or a
-    // template is involved.
-    if (definition != nullptr && f != nullptr && !wereErrors(false) && !IRI::isInTemplate(f) &&
-        CurrentTemplate() == nullptr)
+    // The passes run over the finished body at once, unless an error has been counted in this
+    // body or a template is involved.
+    if (definition != nullptr && f != nullptr && noErrorsSinceHead(rhs[0]) &&
+        !IRI::isInTemplate(f) && CurrentTemplate() == nullptr)
         runPassesOver(definition);
     return 0;
 }
@@ -160,6 +160,7 @@ int NextSuspendedBody_452(SemanticValue &result, SemanticValue *) {
         }
         createAccessList(f, true);
         result.object.object = f;
+        noteErrorsAtHead(result);
     }
     SetTypeSpec(0, false);
     SetState(5);

@@ -317,6 +317,7 @@ int SimpleDeclaration_53(SemanticValue &result, SemanticValue *rhs) {
 }
 
 void abandonTemplateHeaders() {
+    Templates.AbandonDeclaration();
     ForgetSuspendedTemplateHeaders();
     while (InTemplateHeader())
         DecTemplateHeaderLevel();

@@ -197,6 +197,7 @@ struct Script {
                     return 0;
                 },
                 {},
+                {},
                 {}};
     }
 
