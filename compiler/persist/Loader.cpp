@@ -680,28 +680,46 @@ void Loader::readClassRelations() {
     }
 }
 
-// The walks over a tree follow Right and Down away from the root and Up towards it. A damaged
-// image must not give them a circle, nor a node reached twice (a walk's cost would then grow
-// without bound): no node is named by the Right or Down of two nodes, the Right and Down links
-// hold no circle, and no chain of Up links comes back on itself.
+// The subtree a call holds in its semantic word (the object expression of a call whose callee
+// has a type that is no class), as an index, or 0; read from the raw links, which are in range.
+uint32_t Loader::callSubtree(size_t i) const {
+    const RawNode &raw = rawNodes_[i];
+    if (nodes_[i]->tag != N_FUN_CALL || raw.right == 0)
+        return 0;
+    uint32_t callee = rawNodes_[raw.right - 1].down;
+    TypeElem *type = callee != 0 ? getType(rawNodes_[callee - 1].ntype) : nullptr;
+    if (type == nullptr || typeElement(type)->tag == TT_CLASS)
+        return 0;
+    return raw.semantic;
+}
+
+// The walks over a tree follow Right and Down away from the root and Up towards it, and into the
+// subtree a call holds. A damaged image must not give them a circle, nor a node reached twice (a
+// walk's cost would then grow without bound): no node is named by the Right or Down of two nodes
+// or by a call's subtree word, those links hold no circle, and no chain of Up links comes back
+// on itself.
 void Loader::checkNodeLinks() const {
     size_t n = rawNodes_.size();
     std::vector<uint32_t> parent(n, 0), up(n, 0);
+    auto hang = [&parent, n](uint32_t link, size_t below) {
+        if (link == 0)
+            return;
+        if (link > n)
+            outOfRange("node");
+        if (parent[link - 1] != 0)
+            Blob::damaged("a node hangs below two nodes");
+        parent[link - 1] = uint32_t(below + 1);
+    };
     for (size_t i = 0; i < n; ++i) {
         const RawNode &raw = rawNodes_[i];
-        for (uint32_t link : {raw.right, raw.down}) {
-            if (link == 0)
-                continue;
-            if (link > n)
-                outOfRange("node");
-            if (parent[link - 1] != 0)
-                Blob::damaged("a node hangs below two nodes");
-            parent[link - 1] = uint32_t(i + 1);
-        }
+        hang(raw.right, i);
+        hang(raw.down, i);
         if (raw.up > n)
             outOfRange("node");
         up[i] = raw.up;
     }
+    for (size_t i = 0; i < n; ++i)
+        hang(callSubtree(i), i);
     // Each chain is followed until it ends or meets a node already known to end.
     for (const std::vector<uint32_t> *links : {&parent, &up}) {
         std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the chain being followed, 2 ends
@@ -739,6 +757,9 @@ void Loader::checkNodeWords() const {
         if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
             n->reserve != nullptr)
             Blob::damaged("an aggregate's member word names no object");
+        // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
+        if (n->tag == N_SIZEOF && n->semantic != nullptr)
+            Blob::damaged("a sizeof names an operator function");
     }
 }
 

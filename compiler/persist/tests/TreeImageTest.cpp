@@ -501,6 +501,62 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
     }
 }
 
+// A call whose callee has a type that is no class holds its object expression as a subtree of
+// its own, which the walks over a tree go into: a damaged image must not make that subtree a
+// node of the tree above the call or below another node, or the walks go round or twice.
+TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
+    using Calls = std::vector<Node *>;
+    struct Damage {
+        const char *what;
+        void (*apply)(TTT &tree, Calls &calls);
+        const char *message; // empty: the image loads
+    };
+    const Damage damages[] = {
+        {"each call holds a subtree of its own", [](TTT &, Calls &) {}, ""},
+        {"a call's subtree is the tree's root",
+         [](TTT &tree, Calls &calls) { calls[0]->semantic = tree.getRoot(); }, "circle"},
+        {"a call's subtree is its callee",
+         [](TTT &, Calls &calls) { calls[0]->semantic = calls[0]->right->down; }, "two nodes"},
+        {"two calls hold one subtree",
+         [](TTT &, Calls &calls) { calls[1]->semantic = calls[0]->semantic; }, "two nodes"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        Calls calls;
+        {
+            LockCurrentTTT lock(&tree);
+            Node *last = tree.getRoot();
+            while (last->down != nullptr)
+                last = last->down;
+            for (int i = 0; i < 2; ++i) {
+                Node *callee = CreateNode(N_DATUM);
+                callee->ntype = getFundamentalType(TP_INT);
+                Node *call = CreateUnTree(CreateNode(N_FUN_CALL), callee);
+                call->semantic = CreateNode(N_DATUM);
+                BindNodes(last, call, 0);
+                last = call;
+                calls.push_back(call);
+            }
+            damage.apply(tree, calls);
+        }
+        if (*damage.message == 0) {
+            std::unique_ptr<TTT> loaded = load(imageOf(tree));
+            EXPECT_EQ(compareTrees(tree, *loaded), "");
+            continue;
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged call loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
 // A block's start whose end is a node of another kind fails the load: the walks over statements
 // pass a block through its end and read that end's words as nodes.
 TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
@@ -529,6 +585,31 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
         ADD_FAILURE() << "a block start naming a COMPOUND loaded";
     } catch (const OFILE::OFileErr &error) {
         EXPECT_NE(std::string(error.why()).find("block end"), std::string::npos) << error.why();
+    }
+}
+
+// A sizeof's semantic word is kept as it stands, but the tree's printer reads it as the operator
+// function of a unary operator: a sizeof that holds a word there fails the load.
+TEST(TreeImageDamage, ASizeofWithAnOperatorWordFails) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+    Node *size = nullptr;
+    {
+        LockCurrentTTT lock(&tree);
+        size = CreateUnTree(CreateNode(N_SIZEOF), CreateNode(N_DATUM));
+        Node *last = tree.getRoot();
+        while (last->down != nullptr)
+            last = last->down;
+        BindNodes(last, size, 0);
+    }
+    ASSERT_NO_THROW(load(imageOf(tree)));
+    size->semantic = reinterpret_cast<void *>(intptr_t(0x2032));
+    try {
+        load(imageOf(tree));
+        ADD_FAILURE() << "a sizeof with an operator word loaded";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("sizeof"), std::string::npos) << error.why();
     }
 }
 
