@@ -448,10 +448,10 @@ TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
 
 // A class value whose member is damaged into a member of the class's own type fails cleanly
 // instead of nesting without end.
-// Links that would send a walk over the tree round in a circle, or over one node twice, fail
-// the load: each damage is made in a chain of statements before the image is written (the
-// writer numbers every node once, whatever its links).
-TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
+// Links that would send a walk over the tree round in a circle fail the load: each damage is made
+// in a chain of statements before the image is written (the writer numbers every node once,
+// whatever its links).
+TEST(TreeImageDamage, LinksInACircleFail) {
     using Nodes = std::vector<Node *>;
     struct Damage {
         const char *what;
@@ -466,8 +466,9 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
              n.back()->right = n[1];
          },
          "circle"},
-        {"a node hangs below two", [](Nodes &n) { n.back()->right = n[2]; }, "two nodes"},
-        {"a node names itself", [](Nodes &n) { n.back()->down = n.back(); }, "two nodes"},
+        {"the last node's Right leads to a node above it, which hangs below two",
+         [](Nodes &n) { n.back()->right = n[2]; }, "circle"},
+        {"a node names itself", [](Nodes &n) { n.back()->down = n.back(); }, "circle"},
         {"a chain of Up links comes back",
          [](Nodes &n) {
              n[1]->up = n[2];
@@ -501,9 +502,47 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
     }
 }
 
+// A node may hang below two holders, as the operand of a converting constructor's call does;
+// but holders that each name the next one twice make a walk reach the last ones more times over
+// than the image has nodes, and fail the load.
+TEST(TreeImageDamage, SharedNodesLoadUntilAWalkReachesThemWithoutBound) {
+    for (int holders : {3, 40}) {
+        SCOPED_TRACE(holders);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        {
+            LockCurrentTTT lock(&tree);
+            Node *last = tree.getRoot();
+            while (last->down != nullptr)
+                last = last->down;
+            Node *holder = CreateNode(N_EMPTY);
+            BindNodes(last, holder, 0);
+            for (int i = 1; i < holders; ++i) {
+                Node *next = CreateNode(N_EMPTY);
+                holder->right = holder->down = next;
+                next->up = holder;
+                holder = next;
+            }
+        }
+        if (holders == 3) {
+            std::unique_ptr<TTT> loaded = load(imageOf(tree));
+            EXPECT_EQ(compareTrees(tree, *loaded), "");
+            continue;
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the walk without bound loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find("too many times"), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
 // A call whose callee has a type that is no class holds its object expression as a subtree of
 // its own, which the walks over a tree go into: a damaged image must not make that subtree a
-// node of the tree above the call or below another node, or the walks go round or twice.
+// node above the call, or the walks go round without end.
 TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
     using Calls = std::vector<Node *>;
     struct Damage {
@@ -515,10 +554,10 @@ TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
         {"each call holds a subtree of its own", [](TTT &, Calls &) {}, ""},
         {"a call's subtree is the tree's root",
          [](TTT &tree, Calls &calls) { calls[0]->semantic = tree.getRoot(); }, "circle"},
-        {"a call's subtree is its callee",
-         [](TTT &, Calls &calls) { calls[0]->semantic = calls[0]->right->down; }, "two nodes"},
-        {"two calls hold one subtree",
-         [](TTT &, Calls &calls) { calls[1]->semantic = calls[0]->semantic; }, "two nodes"},
+        {"a call's subtree is the call itself",
+         [](TTT &, Calls &calls) { calls[0]->semantic = calls[0]; }, "circle"},
+        {"a call's subtree is the call before it",
+         [](TTT &, Calls &calls) { calls[1]->semantic = calls[0]; }, "circle"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
