@@ -786,6 +786,13 @@ void Loader::checkNodeWords() const {
         // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
         if (n->tag == N_SIZEOF && n->semantic != nullptr)
             Blob::damaged("a sizeof names an operator function");
+        // The reserve word of an operand's holder (a node that hangs as the Right of another) is
+        // read as the operand's copy constructor: a holder that is no EMPTY node keeps an object
+        // there, or nothing.
+        if (Node *holder = n->right; holder != nullptr && holder->tag != N_EMPTY &&
+                                     holder->reserve != nullptr &&
+                                     reserveRef(holder) != NodeRef::Object)
+            Blob::damaged("an operand's holder names no copy constructor");
     }
 }
 

@@ -652,6 +652,33 @@ TEST(TreeImageDamage, ASizeofWithAnOperatorWordFails) {
     }
 }
 
+// The printer reads the reserve word of each operand's holder as the operand's copy constructor:
+// a holder that is a block's end, whose reserve word names a node, fails the load.
+TEST(TreeImageDamage, AnOperandHolderWithoutACopyConstructorWordFails) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+    Node *plus = nullptr;
+    {
+        LockCurrentTTT lock(&tree);
+        plus = CreateBinTree(CreateNode(N_PLUS), CreateNode(N_DATUM), CreateNode(N_DATUM));
+        Node *last = tree.getRoot();
+        while (last->down != nullptr)
+            last = last->down;
+        BindNodes(last, plus, 0);
+    }
+    ASSERT_NO_THROW(load(imageOf(tree)));
+    plus->right->tag = N_END_BLOCK;
+    plus->right->reserve = plus;
+    try {
+        load(imageOf(tree));
+        ADD_FAILURE() << "a block's end as an operand's holder loaded";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("copy constructor"), std::string::npos)
+            << error.why();
+    }
+}
+
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
     TTT tree;
     markedTree(tree, 7);
