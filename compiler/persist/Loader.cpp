@@ -689,7 +689,7 @@ uint32_t Loader::callSubtree(size_t i) const {
         return 0;
     uint32_t callee = rawNodes_[raw.right - 1].down;
     TypeElem *type = callee != 0 ? getType(rawNodes_[callee - 1].ntype) : nullptr;
-    if (type == nullptr || typeElement(type)->tag == TT_CLASS)
+    if (type == nullptr || classCLASS(type))
         return 0;
     return raw.semantic;
 }

@@ -49,6 +49,14 @@ void putWord(std::vector<uint8_t> &bytes, size_t at, uint32_t v) {
     std::memcpy(bytes.data() + at, &v, 4);
 }
 
+// Appends the statement to the end of the tree's chain of statements.
+void appendStatement(TTT &tree, Node *statement) {
+    Node *last = tree.getRoot();
+    while (last->down != nullptr)
+        last = last->down;
+    BindNodes(last, statement, 0);
+}
+
 class TreeImageTest : public ::testing::Test {
 protected:
     TreeImageTest() {
@@ -513,11 +521,8 @@ TEST(TreeImageDamage, SharedNodesLoadUntilAWalkReachesThemWithoutBound) {
         buildLongChain(tree, 1);
         {
             LockCurrentTTT lock(&tree);
-            Node *last = tree.getRoot();
-            while (last->down != nullptr)
-                last = last->down;
             Node *holder = CreateNode(N_EMPTY);
-            BindNodes(last, holder, 0);
+            appendStatement(tree, holder);
             for (int i = 1; i < holders; ++i) {
                 Node *next = CreateNode(N_EMPTY);
                 holder->right = holder->down = next;
@@ -567,16 +572,12 @@ TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
         Calls calls;
         {
             LockCurrentTTT lock(&tree);
-            Node *last = tree.getRoot();
-            while (last->down != nullptr)
-                last = last->down;
             for (int i = 0; i < 2; ++i) {
                 Node *callee = CreateNode(N_DATUM);
                 callee->ntype = getFundamentalType(TP_INT);
                 Node *call = CreateUnTree(CreateNode(N_FUN_CALL), callee);
                 call->semantic = CreateNode(N_DATUM);
-                BindNodes(last, call, 0);
-                last = call;
+                appendStatement(tree, call);
                 calls.push_back(call);
             }
             damage.apply(tree, calls);
@@ -627,55 +628,49 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
     }
 }
 
-// A sizeof's semantic word is kept as it stands, but the tree's printer reads it as the operator
-// function of a unary operator: a sizeof that holds a word there fails the load.
-TEST(TreeImageDamage, ASizeofWithAnOperatorWordFails) {
-    TTT tree;
-    describeTypes(tree);
-    buildLongChain(tree, 1);
-    Node *size = nullptr;
-    {
-        LockCurrentTTT lock(&tree);
-        size = CreateUnTree(CreateNode(N_SIZEOF), CreateNode(N_DATUM));
-        Node *last = tree.getRoot();
-        while (last->down != nullptr)
-            last = last->down;
-        BindNodes(last, size, 0);
-    }
-    ASSERT_NO_THROW(load(imageOf(tree)));
-    size->semantic = reinterpret_cast<void *>(intptr_t(0x2032));
-    try {
-        load(imageOf(tree));
-        ADD_FAILURE() << "a sizeof with an operator word loaded";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("sizeof"), std::string::npos) << error.why();
-    }
-}
-
-// The printer reads the reserve word of each operand's holder as the operand's copy constructor:
-// a holder that is a block's end, whose reserve word names a node, fails the load.
-TEST(TreeImageDamage, AnOperandHolderWithoutACopyConstructorWordFails) {
-    TTT tree;
-    describeTypes(tree);
-    buildLongChain(tree, 1);
-    Node *plus = nullptr;
-    {
-        LockCurrentTTT lock(&tree);
-        plus = CreateBinTree(CreateNode(N_PLUS), CreateNode(N_DATUM), CreateNode(N_DATUM));
-        Node *last = tree.getRoot();
-        while (last->down != nullptr)
-            last = last->down;
-        BindNodes(last, plus, 0);
-    }
-    ASSERT_NO_THROW(load(imageOf(tree)));
-    plus->right->tag = N_END_BLOCK;
-    plus->right->reserve = plus;
-    try {
-        load(imageOf(tree));
-        ADD_FAILURE() << "a block's end as an operand's holder loaded";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("copy constructor"), std::string::npos)
-            << error.why();
+// Words that the tree's printer reads as objects by the node's kind: a sizeof's semantic word,
+// kept as it stands, is read as a unary operator's function, and the reserve word of an
+// operand's holder as the operand's copy constructor. A node that holds anything else there
+// fails the load.
+TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
+    struct Damage {
+        const char *what;
+        Node *(*statement)();
+        void (*apply)(Node *statement);
+        const char *message;
+    };
+    const Damage damages[] = {
+        {"a sizeof with a value in its semantic word",
+         [] { return CreateUnTree(CreateNode(N_SIZEOF), CreateNode(N_DATUM)); },
+         [](Node *n) { n->semantic = reinterpret_cast<void *>(intptr_t(0x2032)); }, "sizeof"},
+        {"a block's end, whose reserve word names a node, as an operand's holder",
+         [] { return CreateBinTree(CreateNode(N_PLUS), CreateNode(N_DATUM), CreateNode(N_DATUM)); },
+         [](Node *n) {
+             n->right->tag = N_END_BLOCK;
+             n->right->reserve = n;
+         },
+         "copy constructor"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        Node *statement = nullptr;
+        {
+            LockCurrentTTT lock(&tree);
+            statement = damage.statement();
+            appendStatement(tree, statement);
+        }
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        damage.apply(statement);
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged words loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
     }
 }
 
