@@ -56,9 +56,9 @@ NodeRef semanticRef(Node *n) {
         Node *callee = n->right != nullptr ? n->right->down : nullptr;
         if (callee == nullptr || callee->ntype == nullptr)
             return NodeRef::Plain; // written as 0
-        // A class type as the tree's walks test it, through references: a call through a
-        // reference to a class object (a closure passed by reference) names its operator.
-        return classCLASS(callee->ntype) ? NodeRef::Object : NodeRef::Node;
+        // A class object called through its call operator may be bound to a reference first.
+        TypeElem *t = typeElement(skipRefs(callee->ntype));
+        return t != nullptr && t->tag == TT_CLASS ? NodeRef::Object : NodeRef::Node;
     }
     case N_TYPE_CONV:
     case N_TYPEID:

@@ -689,7 +689,9 @@ uint32_t Loader::callSubtree(size_t i) const {
         return 0;
     uint32_t callee = rawNodes_[raw.right - 1].down;
     TypeElem *type = callee != 0 ? getType(rawNodes_[callee - 1].ntype) : nullptr;
-    if (type == nullptr || classCLASS(type))
+    // The test of the image's layout: a class object, perhaps bound to a reference first.
+    TypeElem *called = type != nullptr ? typeElement(skipRefs(type)) : nullptr;
+    if (called == nullptr || called->tag == TT_CLASS)
         return 0;
     return raw.semantic;
 }
