@@ -19,6 +19,7 @@
 #include "compiler/tree/TypeQueries.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -680,47 +681,92 @@ void Loader::readClassRelations() {
     }
 }
 
-// The walks over a tree follow Right and Down away from the root and Up towards it. A damaged
-// image must not give them a circle, nor a node reached twice (a walk's cost would then grow
-// without bound): no node is named by the Right or Down of two nodes, the Right and Down links
-// hold no circle, and no chain of Up links comes back on itself.
+// The subtree a call holds in its semantic word (the object expression of a call whose callee
+// has a type that is no class), as an index, or 0; read from the raw links, which are in range.
+uint32_t Loader::callSubtree(size_t i) const {
+    const RawNode &raw = rawNodes_[i];
+    if (nodes_[i]->tag != N_FUN_CALL || raw.right == 0)
+        return 0;
+    uint32_t callee = rawNodes_[raw.right - 1].down;
+    TypeElem *type = callee != 0 ? getType(rawNodes_[callee - 1].ntype) : nullptr;
+    // The test of the image's layout: a class object, perhaps bound to a reference first.
+    TypeElem *called = type != nullptr ? typeElement(skipRefs(type)) : nullptr;
+    if (called == nullptr || called->tag == TT_CLASS)
+        return 0;
+    return raw.semantic;
+}
+
+// The walks over a tree follow Right and Down away from the root, into the subtree a call holds,
+// and Up towards the root. The tree may share a node between two holders (an operand that the
+// call of a converting constructor takes as its argument too), but a damaged image must not send
+// the walks round a circle, nor make them reach nodes so many times over that their cost grows
+// without bound; and no chain of Up links may come back on itself.
 void Loader::checkNodeLinks() const {
     size_t n = rawNodes_.size();
-    std::vector<uint32_t> parent(n, 0), up(n, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const RawNode &raw = rawNodes_[i];
-        for (uint32_t link : {raw.right, raw.down}) {
-            if (link == 0)
-                continue;
-            if (link > n)
-                outOfRange("node");
-            if (parent[link - 1] != 0)
-                Blob::damaged("a node hangs below two nodes");
-            parent[link - 1] = uint32_t(i + 1);
-        }
-        if (raw.up > n)
+    auto inRange = [n](uint32_t link) {
+        if (link > n)
             outOfRange("node");
-        up[i] = raw.up;
+        return link;
+    };
+    std::vector<uint32_t> up(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        inRange(rawNodes_[i].right);
+        inRange(rawNodes_[i].down);
+        up[i] = inRange(rawNodes_[i].up);
     }
-    // Each chain is followed until it ends or meets a node already known to end.
-    for (const std::vector<uint32_t> *links : {&parent, &up}) {
-        std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the chain being followed, 2 ends
-        for (size_t i = 0; i < n; ++i) {
-            size_t k = i;
-            while (state[k] == 0) {
-                state[k] = 1;
-                uint32_t next = (*links)[k];
-                if (next == 0)
-                    break;
-                k = next - 1;
+    std::vector<std::array<uint32_t, 3>> below(n);
+    for (size_t i = 0; i < n; ++i)
+        below[i] = {rawNodes_[i].right, rawNodes_[i].down, inRange(callSubtree(i))};
+    // Depth first from every node: a walk from a node costs the node and the walks below it.
+    const uint64_t limit = std::max<uint64_t>(uint64_t(n) * 64, uint64_t(1) << 16);
+    std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the path being followed, 2 done
+    std::vector<uint64_t> cost(n, 0);
+    std::vector<std::pair<uint32_t, int>> path;
+    for (size_t start = 0; start < n; ++start) {
+        if (state[start] != 0)
+            continue;
+        state[start] = 1;
+        path.emplace_back(uint32_t(start), 0);
+        while (!path.empty()) {
+            const uint32_t k = path.back().first;
+            const int next = path.back().second++;
+            if (next < 3) {
+                const uint32_t link = below[k][size_t(next)];
+                if (link == 0 || state[link - 1] == 2)
+                    continue;
+                if (state[link - 1] == 1)
+                    Blob::damaged("the node links run in a circle");
+                state[link - 1] = 1;
+                path.emplace_back(link - 1, 0);
+                continue;
             }
-            if (state[k] == 1 && (*links)[k] != 0)
-                Blob::damaged("the node links run in a circle");
-            for (k = i; state[k] == 1; k = (*links)[k] - 1) {
-                state[k] = 2;
-                if ((*links)[k] == 0)
-                    break;
-            }
+            uint64_t c = 1;
+            for (uint32_t link : below[k])
+                if (link != 0)
+                    c += cost[link - 1];
+            if (c > limit)
+                Blob::damaged("the node links reach nodes too many times over");
+            cost[k] = c;
+            state[k] = 2;
+            path.pop_back();
+        }
+    }
+    // Each Up chain is followed until it ends or meets a node already known to end.
+    std::vector<uint8_t> seen(n, 0); // 0 not seen, 1 on the chain being followed, 2 ends
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = i;
+        while (seen[k] == 0) {
+            seen[k] = 1;
+            if (up[k] == 0)
+                break;
+            k = up[k] - 1;
+        }
+        if (seen[k] == 1 && up[k] != 0)
+            Blob::damaged("the node links run in a circle");
+        for (k = i; seen[k] == 1; k = up[k] - 1) {
+            seen[k] = 2;
+            if (up[k] == 0)
+                break;
         }
     }
 }
@@ -739,6 +785,16 @@ void Loader::checkNodeWords() const {
         if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
             n->reserve != nullptr)
             Blob::damaged("an aggregate's member word names no object");
+        // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
+        if (n->tag == N_SIZEOF && n->semantic != nullptr)
+            Blob::damaged("a sizeof names an operator function");
+        // The reserve word of an operand's holder (a node that hangs as the Right of another) is
+        // read as the operand's copy constructor: a holder that is no EMPTY node keeps an object
+        // there, or nothing.
+        if (Node *holder = n->right; holder != nullptr && holder->tag != N_EMPTY &&
+                                     holder->reserve != nullptr &&
+                                     reserveRef(holder) != NodeRef::Object)
+            Blob::damaged("an operand's holder names no copy constructor");
     }
 }
 

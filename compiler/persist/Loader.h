@@ -129,6 +129,7 @@ private:
     TypeElem *readType();
     TypeElem *componentType() const;
     void readClassRelations();
+    uint32_t callSubtree(size_t i) const;
     void checkNodeLinks() const;
     void checkNodeWords() const;
     void checkObjectWords() const;

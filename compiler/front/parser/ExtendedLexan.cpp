@@ -145,8 +145,11 @@ int namespaceDefinition(Lexem *keyword, bool isInline) {
         yylval.object.object = NewNamespace(nullptr, false);
         return TOK_NAMESPACE_DEF;
     }
+    // The token still ends a namespace definition for the grammar; it names no namespace, so
+    // its value must not be left over from the token before.
     MakeErrorLexem(errorNamespaceDefinition, keyword);
     Find(TOK_SEMICOLON);
+    yylval.object.object = nullptr;
     return TOK_NAMESPACE_DEF;
 }
 

@@ -85,6 +85,14 @@ SmallObject *NewNamespace(XSYM *name, bool isInline) {
     const bool allowed = OutermostBlock() || isNamespace(DisplayTop());
     if (!allowed)
         MakeError(errorNamespacePlacement, nullptr);
+    if (CurrentScope() == nullptr) {
+        // Misplaced where the scope has no block (in a body the recovery left open): the body is
+        // read into a namespace of no name in the file's block, out of every lookup.
+        SmallObject *ns = AddId(nullptr, IRI::ObNamsp, IRI::getBlock(DisplayScope(0)));
+        IRI::InitFunction(ns, 0, nullptr);
+        AddScope(ns);
+        return ns;
+    }
     if (name == nullptr)
         name = NameUnique;
     SmallObject *ns = FindNamespace(CurrentScope(), name, 3);

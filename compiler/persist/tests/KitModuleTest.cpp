@@ -74,6 +74,14 @@ const Source kSources[] = {
     {"C linkage of functions and function pointers", "g.cpp",
      "extern \"C\" { typedef int F(int); F h; void (*fp)(int); int (*g(void))(int); }\n"
      "extern \"C\" void k(void (*)(int));\nint use() { k(fp); return h(1) + g()(2); }\n"},
+    // The literal hangs below the argument's holder and below that of the constructor's call.
+    {"an argument made by a converting constructor", "h.cpp",
+     "struct F { int r; F(int w = 0) : r(w) {} };\nint g(const F &);\nint h() { return g(1); }\n"},
+    // A call of a class object through a reference, and of a closure, names the operator.
+    {"calls of class objects through references and of closures", "i.cpp",
+     "struct G { int operator()() { return 1; } };\nint call(G &g) { return g(); }\n"
+     "template <class F> int twice(F f) { return f() + f(); }\n"
+     "int main() { int n = 1; return call(*new G) + twice([n]() { return n; }); }\n"},
 };
 
 TEST(KitModule, EachTreeBuildsTheStoredImageAgain) {

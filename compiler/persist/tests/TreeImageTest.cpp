@@ -49,6 +49,14 @@ void putWord(std::vector<uint8_t> &bytes, size_t at, uint32_t v) {
     std::memcpy(bytes.data() + at, &v, 4);
 }
 
+// Appends the statement to the end of the tree's chain of statements.
+void appendStatement(TTT &tree, Node *statement) {
+    Node *last = tree.getRoot();
+    while (last->down != nullptr)
+        last = last->down;
+    BindNodes(last, statement, 0);
+}
+
 class TreeImageTest : public ::testing::Test {
 protected:
     TreeImageTest() {
@@ -448,10 +456,10 @@ TEST(TreeImageDamage, NewCountsAndIndexesAreBounded) {
 
 // A class value whose member is damaged into a member of the class's own type fails cleanly
 // instead of nesting without end.
-// Links that would send a walk over the tree round in a circle, or over one node twice, fail
-// the load: each damage is made in a chain of statements before the image is written (the
-// writer numbers every node once, whatever its links).
-TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
+// Links that would send a walk over the tree round in a circle fail the load: each damage is made
+// in a chain of statements before the image is written (the writer numbers every node once,
+// whatever its links).
+TEST(TreeImageDamage, LinksInACircleFail) {
     using Nodes = std::vector<Node *>;
     struct Damage {
         const char *what;
@@ -466,8 +474,9 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
              n.back()->right = n[1];
          },
          "circle"},
-        {"a node hangs below two", [](Nodes &n) { n.back()->right = n[2]; }, "two nodes"},
-        {"a node names itself", [](Nodes &n) { n.back()->down = n.back(); }, "two nodes"},
+        {"the last node's Right leads to a node above it, which hangs below two",
+         [](Nodes &n) { n.back()->right = n[2]; }, "circle"},
+        {"a node names itself", [](Nodes &n) { n.back()->down = n.back(); }, "circle"},
         {"a chain of Up links comes back",
          [](Nodes &n) {
              n[1]->up = n[2];
@@ -494,6 +503,93 @@ TEST(TreeImageDamage, LinksInACircleOrSharedFail) {
         try {
             load(imageOf(tree));
             ADD_FAILURE() << "the damaged links loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
+// A node may hang below two holders, as the operand of a converting constructor's call does;
+// but holders that each name the next one twice make a walk reach the last ones more times over
+// than the image has nodes, and fail the load.
+TEST(TreeImageDamage, SharedNodesLoadUntilAWalkReachesThemWithoutBound) {
+    for (int holders : {3, 40}) {
+        SCOPED_TRACE(holders);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        {
+            LockCurrentTTT lock(&tree);
+            Node *holder = CreateNode(N_EMPTY);
+            appendStatement(tree, holder);
+            for (int i = 1; i < holders; ++i) {
+                Node *next = CreateNode(N_EMPTY);
+                holder->right = holder->down = next;
+                next->up = holder;
+                holder = next;
+            }
+        }
+        if (holders == 3) {
+            std::unique_ptr<TTT> loaded = load(imageOf(tree));
+            EXPECT_EQ(compareTrees(tree, *loaded), "");
+            continue;
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the walk without bound loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find("too many times"), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
+// A call whose callee has a type that is no class holds its object expression as a subtree of
+// its own, which the walks over a tree go into: a damaged image must not make that subtree a
+// node above the call, or the walks go round without end.
+TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
+    using Calls = std::vector<Node *>;
+    struct Damage {
+        const char *what;
+        void (*apply)(TTT &tree, Calls &calls);
+        const char *message; // empty: the image loads
+    };
+    const Damage damages[] = {
+        {"each call holds a subtree of its own", [](TTT &, Calls &) {}, ""},
+        {"a call's subtree is the tree's root",
+         [](TTT &tree, Calls &calls) { calls[0]->semantic = tree.getRoot(); }, "circle"},
+        {"a call's subtree is the call itself",
+         [](TTT &, Calls &calls) { calls[0]->semantic = calls[0]; }, "circle"},
+        {"a call's subtree is the call before it",
+         [](TTT &, Calls &calls) { calls[1]->semantic = calls[0]; }, "circle"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        Calls calls;
+        {
+            LockCurrentTTT lock(&tree);
+            for (int i = 0; i < 2; ++i) {
+                Node *callee = CreateNode(N_DATUM);
+                callee->ntype = getFundamentalType(TP_INT);
+                Node *call = CreateUnTree(CreateNode(N_FUN_CALL), callee);
+                call->semantic = CreateNode(N_DATUM);
+                appendStatement(tree, call);
+                calls.push_back(call);
+            }
+            damage.apply(tree, calls);
+        }
+        if (*damage.message == 0) {
+            std::unique_ptr<TTT> loaded = load(imageOf(tree));
+            EXPECT_EQ(compareTrees(tree, *loaded), "");
+            continue;
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged call loaded";
         } catch (const OFILE::OFileErr &error) {
             EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
                 << error.why();
@@ -529,6 +625,52 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
         ADD_FAILURE() << "a block start naming a COMPOUND loaded";
     } catch (const OFILE::OFileErr &error) {
         EXPECT_NE(std::string(error.why()).find("block end"), std::string::npos) << error.why();
+    }
+}
+
+// Words that the tree's printer reads as objects by the node's kind: a sizeof's semantic word,
+// kept as it stands, is read as a unary operator's function, and the reserve word of an
+// operand's holder as the operand's copy constructor. A node that holds anything else there
+// fails the load.
+TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
+    struct Damage {
+        const char *what;
+        Node *(*statement)();
+        void (*apply)(Node *statement);
+        const char *message;
+    };
+    const Damage damages[] = {
+        {"a sizeof with a value in its semantic word",
+         [] { return CreateUnTree(CreateNode(N_SIZEOF), CreateNode(N_DATUM)); },
+         [](Node *n) { n->semantic = reinterpret_cast<void *>(intptr_t(0x2032)); }, "sizeof"},
+        {"a block's end, whose reserve word names a node, as an operand's holder",
+         [] { return CreateBinTree(CreateNode(N_PLUS), CreateNode(N_DATUM), CreateNode(N_DATUM)); },
+         [](Node *n) {
+             n->right->tag = N_END_BLOCK;
+             n->right->reserve = n;
+         },
+         "copy constructor"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        Node *statement = nullptr;
+        {
+            LockCurrentTTT lock(&tree);
+            statement = damage.statement();
+            appendStatement(tree, statement);
+        }
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        damage.apply(statement);
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged words loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/semantics/CompareTypes.h"
+#include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
 #include "compiler/front/semantics/ExpressionTypingImpl.h"
 #include "compiler/front/semantics/Tree2.h"
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         OverloadingTest::SetUp();
         InitExpressionTyping();
+        InitConversions();
         captureMembers.clear();
         captureRequests.clear();
     }
