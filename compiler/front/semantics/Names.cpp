@@ -703,9 +703,9 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
         if (IRI::getClassHasTemplateBases(qualifier) && IRI::isInTemplate(qualifier) &&
             FindInScope(IRI::getBlock(qualifier), name, lookupKind, true, false, false, false) ==
                 nullptr) {
-            if (templateFlag)
-                notAvailable(kTemplates);
             putBack();
+            if (q.templateKeyword)
+                putBack();
             setIncomplete(ParseQualification(nullptr, CreateDataRefNode(qualifier), nullptr));
             return 0;
         }
