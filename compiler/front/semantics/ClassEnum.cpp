@@ -308,6 +308,8 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     if (IsIn(specs.bits, SP_TEMPLATE_INST))
         return templateIdClassName(specs, reinterpret_cast<TypeElem *>(found), definition, decl,
                                    friendDecl);
+    // Unreachable: the classifier hands a qualified name it finds over as found and reports one
+    // it cannot find (197), so no class head receives a qualified name.
     if (name != nullptr && name->count > 0)
         notAvailable("qualified class names");
     XSYM *ident = name != nullptr ? name->name : nullptr;

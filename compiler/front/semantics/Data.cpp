@@ -595,6 +595,8 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     engine.declNode = contextNode;
     engine.initRoot = init;
     engine.braced = init != nullptr && Type(init) == N_AGGREGATE;
+    // Unreachable: every caller initialises an array or a class (an array new, a class new's
+    // constructor choice, an array or class member in a constructor's list).
     if (engine.targetType == nullptr ||
         (!isArray(engine.targetType) && !classCLASS(engine.targetType)))
         notAvailable("the aggregate initialisation of scalars");

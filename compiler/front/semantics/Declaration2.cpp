@@ -230,6 +230,14 @@ SmallObject *yNewObject(Specs specs, TSP *tsp) {
     free_nested_access_list(m);
     if (m == nullptr)
         return nullptr;
+    // A member typedef gets its debug node: inside a template at once, otherwise it is queued
+    // with the class's.
+    if (kind == ObTypedef) {
+        if (TemplateStack::InTemplate())
+            CreateDebugNode(m);
+        else
+            SaveDebugNode(m);
+    }
     if (kind == ObVarMemb && IsIn(bits, SP_MUTABLE)) {
         if (!dataMember) {
             MakeError(errorMutableStatic, nullptr, getObIdent(m));

@@ -8,6 +8,7 @@
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/Node.h"
+#include "compiler/tree/Verbalize.h"
 
 namespace QOR::FEC {
 
@@ -19,6 +20,17 @@ namespace {
 constexpr unsigned kNoReturnAttribute = 4;
 
 } // namespace
+
+void checkFirstDeclarationAttributes(SmallObject *f, SmallObject *e) {
+    const auto missing = [&](AttrCode code) {
+        MakeError(errorAttributeNotOnFirst, nullptr, AttrName(code),
+                  VerbalizeObject(e, false, false, false));
+    };
+    if (getFunAttribute(f, kNoReturnAttribute) && !getFunAttribute(e, kNoReturnAttribute))
+        missing(AT_NORETURN);
+    if (getCarriesDependency(f) && !getCarriesDependency(e))
+        missing(AT_CARRIES_DEPENDENCY);
+}
 
 void lookAttributes(Node *attributes, SmallObject *object, uint64_t allowed) {
     if (attributes == nullptr)

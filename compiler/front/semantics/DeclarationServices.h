@@ -74,6 +74,9 @@ constexpr uint64_t kAllowAlignas = 1, kAllowNoReturn = 2, kAllowCarriesDependenc
 // none): an allowed attribute marks it, any other standard one is an error (887 for alignas,
 // 891 naming the attribute); unknown attributes are ignored.
 void lookAttributes(IRI::Node *attributes, IRI::SmallObject *object, uint64_t allowed);
+// A redeclaration of a function may not add [[noreturn]] or [[carries_dependency]] to the
+// earlier declaration: 893 for each attribute the new one f has and the earlier e lacks.
+void checkFirstDeclarationAttributes(IRI::SmallObject *f, IRI::SmallObject *e);
 // A placeholder object (kind 17) for a name that lookup did not find.
 IRI::SmallObject *NewUndefName(int mode, IRI::XSYM *name);
 // Declares a function implicitly for a C call of an undeclared name.

@@ -73,9 +73,7 @@ Node *hookedInsertConversion(Node *E, TypeElem *T, TypeElem *S, Conv *c) {
 }
 
 Conv hookedConversionForGroup(SmallObject *cls, bool (*predicate)(Btype), Node *E) {
-    if (expressionHooks.conversionForGroup == nullptr)
-        notAvailable("implicit conversions");
-    return expressionHooks.conversionForGroup(cls, predicate, E);
+    return installed(expressionHooks.conversionForGroup, "implicit conversions")(cls, predicate, E);
 }
 
 } // namespace QOR::FEC

@@ -200,6 +200,8 @@ TypeElem *processDataRef(Node *e, bool memberOk) {
     const ObModeE kind = object != nullptr ? getObMode(object) : ObNone;
     if (kind == ObNone || kind == ObUndefined)
         typingFailure(TP_NONE);
+    // Unreachable: a template's parameter list is an object without a name, which no DATA-REF
+    // names.
     if (kind == ObTemplPars)
         notAvailable("the typing of names in templates");
     TypeElem *type = getType(object);
@@ -349,6 +351,7 @@ bool isLiteralConversion(Node *e) {
 
 TypeElem *literalConversion(Node *e) {
     auto *target = static_cast<TypeElem *>(Semantic(e));
+    // Unreachable: the operand is a literal, which always has its type.
     if (Tree_Type(operandOf(e, 0), false) == nullptr)
         notAvailable("the typing of conversions");
     NType(e) = target;
@@ -766,6 +769,10 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
             return ResolveOperator(e);
         if (TypeElem *type = literalRule(e))
             return type;
+        // Every tag the parser and the declaration actions put in an expression is typed above,
+        // but for one: the default constructor made for a constructor template whose first
+        // parameter has a default (template <class T = int> P(T = 4)) still forwards that
+        // default as its stored tokens (SYNC) and stops here.
         notAvailable(std::string("the typing of ") + NodeName(e) + " expressions");
     }
 }

@@ -350,6 +350,7 @@ int ProcessSameFunction(SmallObject *f, SmallObject *e, int kind, uint64_t mask,
             setInline(e, 1);
         }
     }
+    checkFirstDeclarationAttributes(f, e);
     if (IsIn(mask, SP_CONSTEXPR) != getConstexpr(e))
         MakeError(errorConstexprNotInAll, nullptr, text(e).c_str());
     if (kind == ObFun) {

@@ -4,8 +4,7 @@
 // trial parse undoes them as well. The token layer's buffer peeks one lexem at a time: Step
 // shows the lexem at the read point, Forget consumes it, Recall puts the last consumed one back.
 //
-// Template-ids and dependent names need the templates; where one is met the classification
-// fails as not available rather than guess.
+// The few states no input reaches fail as not available rather than guess; each says why.
 
 #include "compiler/front/semantics/Names.h"
 
@@ -178,6 +177,7 @@ int initialiserClass(SmallObject *object, SmallObject *declared, SmallObject *ow
         else if (IRI::isVirtualBase(object, current))
             accepted = true;
     }
+    // Unreachable: CheckTemplateName took every template's name followed by "<" before.
     if (accepted && entry != nullptr && kindOf(entry) == IRI::ObBaseStub && peekCode() == LEX_LESS)
         notAvailable(kTemplates);
     if (!accepted)
@@ -703,9 +703,9 @@ int finalIdentifier(Qualified &q, Lexem *lexem) {
         if (IRI::getClassHasTemplateBases(qualifier) && IRI::isInTemplate(qualifier) &&
             FindInScope(IRI::getBlock(qualifier), name, lookupKind, true, false, false, false) ==
                 nullptr) {
-            if (templateFlag)
-                notAvailable(kTemplates);
             putBack();
+            if (q.templateKeyword)
+                putBack();
             setIncomplete(ParseQualification(nullptr, CreateDataRefNode(qualifier), nullptr));
             return 0;
         }

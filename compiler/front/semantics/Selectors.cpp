@@ -540,6 +540,8 @@ TypeElem *ProcessSelector(Node *selector, TypeElem *objectType) {
                 abandon();
             }
             m = getReprDestructor(GiveRepr(s.cls));
+            // Unreachable: completion declares every class's destructor, and an incomplete
+            // class was refused (281) when its destructor's name was read.
             if (m == nullptr)
                 notAvailable("implicit destructors named in a member access");
             break;
