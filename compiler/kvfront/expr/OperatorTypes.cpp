@@ -642,26 +642,31 @@ bool isAutomaticReference(const Node *operand) {
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// The class object that the conversions to a base class (and the offsets they add) start from.
+Node *convertedObject(Node *operand) {
+    while (operand != nullptr && (operand->kind == 62 || operand->kind == 2 || operand->kind == 9))
+        operand = Operand(operand, 1);
+    return operand;
+}
+
 // The class rvalue whose member the operand selects, at any depth and through the conversions to
-// a member's base class (and the offsets they add): a reference bound to the member keeps that
-// object alive. None for a member of an lvalue.
+// a member's base class: a reference bound to the member keeps that object alive. None for a
+// member of an lvalue.
 Node *selectedRvalue(Node *operand) {
     Node *object = nullptr;
     while (operand != nullptr && operand->kind == 86) {
-        object = Operand(operand, 1);
-        while (object != nullptr && (object->kind == 62 || object->kind == 2 || object->kind == 9))
-            object = Operand(object, 1);
+        object = convertedObject(Operand(operand, 1));
         operand = object;
     }
     return object != nullptr && object->lvalue == 0 ? object : nullptr;
 }
 
-// A reference bound to the class object that a conversion function returned keeps the
-// object's registered temporary, as it keeps that of a call. A static reference keeps the
-// object as a static one whether its destructor does anything or not; a conversion function
-// that returns a reference builds no object to keep.
+// A reference bound to the class object that a conversion function returned (or to its base
+// part) keeps the object's registered temporary, as it keeps that of a call. A static reference
+// keeps the object as a static one whether its destructor does anything or not; a conversion
+// function that returns a reference builds no object to keep.
 void keepConvertedTemporary(Node *node) {
-    Node *source = Operand(node, 2);
+    Node *source = convertedObject(Operand(node, 2));
     TypeChain registeredType = RegisteredTemporaryType(source);
     bool registered = registeredType != nullptr;
     FreeType(registeredType);
