@@ -678,6 +678,8 @@ void keepConvertedTemporary(Node *node) {
     Object kept = StaticClassTemporary(source);
     if (kept == nullptr && !registered)
         return;
+    // No input reaches this: a registered class result is a call's temporary, which waits for
+    // the statement that a static reference's initialiser becomes.
     if (kept == nullptr)
         Unavailable("class temporaries bound to static references");
     KeepPendingTemporary(kept);
@@ -728,6 +730,8 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         owner = source;
     if (!throughTemporary && owner != nullptr && !automatic) {
         Object kept = StaticClassTemporary(owner);
+        // No input reaches this: every class rvalue (a call's result, a construction or a copy,
+        // a conditional or list of them) builds a temporary that waits for its statement.
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
         KeepPendingTemporary(kept);
