@@ -509,9 +509,14 @@ TypeChain datumAddress(Node *node, Node *datum, TypeChain type) {
     return MakePointerTo(type);
 }
 
+// An assignment, plain or compound, or a prefix increment or decrement: an lvalue that names its
+// first operand after the update.
 bool isAssignment(const Node *operand) {
-    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55);
+    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55) ||
+           operand->kind == 76 || operand->kind == 77;
 }
+
+TypeChain listAddress(Node *node, Node *list, TypeChain type);
 
 Node *lastElement(Node *operand);
 TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type);
@@ -535,6 +540,8 @@ TypeChain addressType(Node *node, TypeChain left) {
     } else if (isAssignment(lastElement(operand)) && !IsClassCode(codeOf(ReferredType(left)))) {
         // A class assignment stands for its target's address already.
         result = assignmentAddress(node, operand, left);
+    } else if (operand->kind == 58 && !IsClassCode(codeOf(ReferredType(left)))) {
+        result = listAddress(node, operand, left);
     } else if (IsReferenceCode(code)) {
         node->kind = 2;
         result = MakePointerTo(ReferredType(left));
@@ -1225,6 +1232,19 @@ TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type) {
         return nullptr;
     Node *list = InsertIntoList(address, operand);
     list->valueCode = address->valueCode;
+    node->kind = 2;
+    return pointer;
+}
+
+// The address of a comma list whose last element is an lvalue: the unary & moves onto that
+// element, and the node becomes a cell over the list.
+TypeChain listAddress(Node *node, Node *list, TypeChain type) {
+    Node *address = InsertAbove(lastElement(list), 24);
+    TypeChain pointer = CheckExprTypes(address, type, nullptr);
+    if (pointer == nullptr)
+        return nullptr;
+    list->valueCode = address->valueCode;
+    list->lvalue = 0;
     node->kind = 2;
     return pointer;
 }
