@@ -1069,8 +1069,32 @@ TypeChain incrementType(Node *node, TypeChain left) {
     return BareType(type);
 }
 
+// (x, y) = v, or any compound assignment to a comma list, updates the list's last element after
+// the others: the node becomes the list, whose last element is the assignment to it.
+TypeChain listTargetAssignment(Node *node, TypeChain left, TypeChain right) {
+    Node *list = Operand(node, 1), *value = Operand(node, 2);
+    Node *moved = MoveIntoNewNode(node);
+    ReplaceNode(list, NewNode(40));
+    ReplaceNode(value, NewNode(40));
+    Node *assignment = NewNode(moved->kind);
+    assignment->scale = moved->scale;
+    SetTreePosition(assignment, moved->line, moved->file);
+    FreeTree(moved, true);
+    Node *last = lastElement(list);
+    ReplaceNode(last, assignment);
+    MakeBinaryNode(assignment, last, value);
+    BecomeNode(node, list);
+    TypeChain type = CheckExprTypes(assignment, left, right);
+    node->valueCode = assignment->valueCode;
+    node->lvalue = 1;
+    return type;
+}
+
 TypeChain checkOperator(Node *node, TypeChain left, TypeChain right) {
     int32_t kind = node->kind;
+    if (isAssignment(node) && kind != 76 && kind != 77 && Operand(node, 1)->kind == 58 &&
+        !IsClassCode(codeOf(ReferredType(left))))
+        return listTargetAssignment(node, left, right);
     if (const ArithRow *row = arithRow(kind); row != nullptr && right != nullptr)
         return arithmeticType(node, *row, left, right);
     if (const CompoundRow *row = compoundRow(kind))

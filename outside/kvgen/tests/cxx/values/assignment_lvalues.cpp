@@ -1,5 +1,5 @@
 // An assignment (plain or compound), a prefix increment or decrement and a comma list ending in
-// an lvalue are lvalues naming their object: they can be assigned again, bound to a reference,
+// an lvalue are lvalues naming their object: they can be assigned (again), bound to a reference,
 // passed to a reference parameter and have their address taken. A target with side effects of
 // its own is evaluated once.
 struct Pair {
@@ -73,5 +73,11 @@ int main() {
     int *e = &(i++, arr[i]);
     if (&w != &b || e != &arr[3] || i != 3)
         return 14;
+    (a, b) = 5;
+    (a = 7, b) += 2;
+    q = arr;
+    (i++, *q++) = 11;
+    if (a != 7 || b != 7 || arr[0] != 11 || q != arr + 1 || i != 4)
+        return 15;
     return 0;
 }
