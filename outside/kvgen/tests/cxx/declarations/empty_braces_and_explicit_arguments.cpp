@@ -33,6 +33,11 @@ int main() {
         return 3;
     if (times<int, 3>(4) != 12)
         return 4;
+    // A class argument where an expression is expected, in an initialiser and after an operator.
+    int pairSize = size<Pair>();
+    int sum = 0 + size<Nest>() + size<Pair *>();
+    if (pairSize != sizeof(Pair) || sum != sizeof(Nest) + sizeof(Pair *))
+        return 6;
     Box<int> box;
     box.v = 5;
     if (box.*value != 5 || (box.*twice)() != 10)
