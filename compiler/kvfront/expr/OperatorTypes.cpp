@@ -509,9 +509,14 @@ TypeChain datumAddress(Node *node, Node *datum, TypeChain type) {
     return MakePointerTo(type);
 }
 
+// An assignment, plain or compound, or a prefix increment or decrement: an lvalue that names its
+// first operand after the update.
 bool isAssignment(const Node *operand) {
-    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55);
+    return operand->kind == 44 || (operand->kind >= 46 && operand->kind <= 55) ||
+           operand->kind == 76 || operand->kind == 77;
 }
+
+TypeChain listAddress(Node *node, Node *list, TypeChain type);
 
 Node *lastElement(Node *operand);
 TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type);
@@ -535,6 +540,8 @@ TypeChain addressType(Node *node, TypeChain left) {
     } else if (isAssignment(lastElement(operand)) && !IsClassCode(codeOf(ReferredType(left)))) {
         // A class assignment stands for its target's address already.
         result = assignmentAddress(node, operand, left);
+    } else if (operand->kind == 58 && !IsClassCode(codeOf(ReferredType(left)))) {
+        result = listAddress(node, operand, left);
     } else if (IsReferenceCode(code)) {
         node->kind = 2;
         result = MakePointerTo(ReferredType(left));
@@ -642,26 +649,31 @@ bool isAutomaticReference(const Node *operand) {
     return object != nullptr && (getStorage(object) == 1 || getStorage(object) == 2);
 }
 
+// The class object that the conversions to a base class (and the offsets they add) start from.
+Node *convertedObject(Node *operand) {
+    while (operand != nullptr && (operand->kind == 62 || operand->kind == 2 || operand->kind == 9))
+        operand = Operand(operand, 1);
+    return operand;
+}
+
 // The class rvalue whose member the operand selects, at any depth and through the conversions to
-// a member's base class (and the offsets they add): a reference bound to the member keeps that
-// object alive. None for a member of an lvalue.
+// a member's base class: a reference bound to the member keeps that object alive. None for a
+// member of an lvalue.
 Node *selectedRvalue(Node *operand) {
     Node *object = nullptr;
     while (operand != nullptr && operand->kind == 86) {
-        object = Operand(operand, 1);
-        while (object != nullptr && (object->kind == 62 || object->kind == 2 || object->kind == 9))
-            object = Operand(object, 1);
+        object = convertedObject(Operand(operand, 1));
         operand = object;
     }
     return object != nullptr && object->lvalue == 0 ? object : nullptr;
 }
 
-// A reference bound to the class object that a conversion function returned keeps the
-// object's registered temporary, as it keeps that of a call. A static reference keeps the
-// object as a static one whether its destructor does anything or not; a conversion function
-// that returns a reference builds no object to keep.
+// A reference bound to the class object that a conversion function returned (or to its base
+// part) keeps the object's registered temporary, as it keeps that of a call. A static reference
+// keeps the object as a static one whether its destructor does anything or not; a conversion
+// function that returns a reference builds no object to keep.
 void keepConvertedTemporary(Node *node) {
-    Node *source = Operand(node, 2);
+    Node *source = convertedObject(Operand(node, 2));
     TypeChain registeredType = RegisteredTemporaryType(source);
     bool registered = registeredType != nullptr;
     FreeType(registeredType);
@@ -673,6 +685,8 @@ void keepConvertedTemporary(Node *node) {
     Object kept = StaticClassTemporary(source);
     if (kept == nullptr && !registered)
         return;
+    // No input reaches this: a registered class result is a call's temporary, which waits for
+    // the statement that a static reference's initialiser becomes.
     if (kept == nullptr)
         Unavailable("class temporaries bound to static references");
     KeepPendingTemporary(kept);
@@ -723,6 +737,8 @@ TypeChain bindReference(Node *node, TypeChain left, TypeChain right) {
         owner = source;
     if (!throughTemporary && owner != nullptr && !automatic) {
         Object kept = StaticClassTemporary(owner);
+        // No input reaches this: every class rvalue (a call's result, a construction or a copy,
+        // a conditional or list of them) builds a temporary that waits for its statement.
         if (kept == nullptr)
             Unavailable("class temporaries bound to static references");
         KeepPendingTemporary(kept);
@@ -1053,8 +1069,32 @@ TypeChain incrementType(Node *node, TypeChain left) {
     return BareType(type);
 }
 
+// (x, y) = v, or any compound assignment to a comma list, updates the list's last element after
+// the others: the node becomes the list, whose last element is the assignment to it.
+TypeChain listTargetAssignment(Node *node, TypeChain left, TypeChain right) {
+    Node *list = Operand(node, 1), *value = Operand(node, 2);
+    Node *moved = MoveIntoNewNode(node);
+    ReplaceNode(list, NewNode(40));
+    ReplaceNode(value, NewNode(40));
+    Node *assignment = NewNode(moved->kind);
+    assignment->scale = moved->scale;
+    SetTreePosition(assignment, moved->line, moved->file);
+    FreeTree(moved, true);
+    Node *last = lastElement(list);
+    ReplaceNode(last, assignment);
+    MakeBinaryNode(assignment, last, value);
+    BecomeNode(node, list);
+    TypeChain type = CheckExprTypes(assignment, left, right);
+    node->valueCode = assignment->valueCode;
+    node->lvalue = 1;
+    return type;
+}
+
 TypeChain checkOperator(Node *node, TypeChain left, TypeChain right) {
     int32_t kind = node->kind;
+    if (isAssignment(node) && kind != 76 && kind != 77 && Operand(node, 1)->kind == 58 &&
+        !IsClassCode(codeOf(ReferredType(left))))
+        return listTargetAssignment(node, left, right);
     if (const ArithRow *row = arithRow(kind); row != nullptr && right != nullptr)
         return arithmeticType(node, *row, left, right);
     if (const CompoundRow *row = compoundRow(kind))
@@ -1216,6 +1256,19 @@ TypeChain assignmentAddress(Node *node, Node *operand, TypeChain type) {
         return nullptr;
     Node *list = InsertIntoList(address, operand);
     list->valueCode = address->valueCode;
+    node->kind = 2;
+    return pointer;
+}
+
+// The address of a comma list whose last element is an lvalue: the unary & moves onto that
+// element, and the node becomes a cell over the list.
+TypeChain listAddress(Node *node, Node *list, TypeChain type) {
+    Node *address = InsertAbove(lastElement(list), 24);
+    TypeChain pointer = CheckExprTypes(address, type, nullptr);
+    if (pointer == nullptr)
+        return nullptr;
+    list->valueCode = address->valueCode;
+    list->lvalue = 0;
     node->kind = 2;
     return pointer;
 }

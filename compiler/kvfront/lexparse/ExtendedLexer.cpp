@@ -191,10 +191,34 @@ int32_t namespaceHead() {
     return xlxm::NamespaceDef;
 }
 
+// The rest of a declaration: up to a semicolon, or the braces of a body, outside brackets.
+void skipDeclaration() {
+    for (int depth = 0;;) {
+        int32_t next = consume();
+        if (next == EndOfInput)
+            Fatal(4, nullptr);
+        if (next == LeftBrace || next == LeftParen || next == LeftBracket)
+            ++depth;
+        else if (next == RightParen || next == RightBracket)
+            --depth;
+        else if (next == RightBrace && --depth == 0)
+            return;
+        else if (next == Semicolon && depth == 0)
+            return;
+    }
+}
+
 int32_t templateHead() {
     if (CurrentLexToken() != Less)
         return Template;
     SaveLexPosition();
+    // A class declares no templates among its members: the member template is reported and
+    // left out whole, and the class goes on after it.
+    if (InClassScope()) {
+        Error(225, nullptr);
+        skipDeclaration();
+        return ExtendedLex();
+    }
     if (state.context == TemplateParameterContext) {
         Error(245, nullptr, "template-like template parameters");
         yylval.value = 0;

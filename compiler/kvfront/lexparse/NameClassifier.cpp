@@ -93,8 +93,13 @@ intptr_t ref(Node *node) { return reinterpret_cast<intptr_t>(node); }
 intptr_t ref(Object o) { return reinterpret_cast<intptr_t>(o); }
 
 // The expression form while an expression is expected or the buffer is read, else the ambiguity
-// buffer's choice; a declaration form sets the type-specifier flag.
+// buffer's choice; a declaration form sets the type-specifier flag. In a template argument list a
+// type name that no "(" follows is a type argument, wherever the list stands.
 int32_t choose(int32_t declaration, int32_t expression) {
+    if (TemplateArgumentsOpen() && !AmbiguityReading && CurrentLexToken() != LeftParen) {
+        SetTypeSpecSeen(1);
+        return declaration;
+    }
     if (IsExprExpected() || AmbiguityReading)
         return expression;
     int32_t token = ChooseDeclOrExpr(declaration, expression);

@@ -88,7 +88,10 @@ Object builtTemporary(Node *rvalue, Node **built, Node **datum) {
     *datum = building ? firstOperand(*built) : *built;
     auto *temporary =
         *datum != nullptr && (*datum)->kind == 57 ? static_cast<Object>((*datum)->object) : nullptr;
-    return temporary != nullptr && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
+    // A temporary that holds an address (a stabilised target's) builds no class object.
+    TypeChain type = temporary != nullptr ? getType(temporary) : nullptr;
+    bool classTemporary = type != nullptr && IsClassCode(SkipCV(&type));
+    return classTemporary && IsTemporaryName(getName(temporary)) ? temporary : nullptr;
 }
 
 // The last element of a comma list.

@@ -1,6 +1,7 @@
-// An assignment (plain or compound) is an lvalue naming its target: it can be assigned again,
-// bound to a reference, passed to a reference parameter and have its address taken. A target
-// with side effects of its own is evaluated once.
+// An assignment (plain or compound), a prefix increment or decrement and a comma list ending in
+// an lvalue are lvalues naming their object: they can be assigned (again), bound to a reference,
+// passed to a reference parameter and have their address taken. A target with side effects of
+// its own is evaluated once.
 struct Pair {
     int a, b;
 };
@@ -58,5 +59,25 @@ int main() {
     Pair &t = (x = y);
     if (&t != &x || t.a != 3)
         return 11;
+    int &u = ++a;
+    u = 20;
+    (--a) += 4;
+    ++(++a);
+    if (a != 25 || &++a != &a)
+        return 12;
+    i = 1;
+    int &v = ++arr[i++];
+    if (&v != &arr[1] || i != 2 || arr[1] != 9)
+        return 13;
+    int &w = (a = 3, b);
+    int *e = &(i++, arr[i]);
+    if (&w != &b || e != &arr[3] || i != 3)
+        return 14;
+    (a, b) = 5;
+    (a = 7, b) += 2;
+    q = arr;
+    (i++, *q++) = 11;
+    if (a != 7 || b != 7 || arr[0] != 11 || q != arr + 1 || i != 4)
+        return 15;
     return 0;
 }
