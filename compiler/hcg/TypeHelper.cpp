@@ -30,6 +30,10 @@ TypeHelper::TypeHelper(AllTTT &tree, ICI::ProcessorSpecific &processor, Mangler 
             IRI::TypesDescription::TypePlacement p = d->getFundTypePlacement(IRI::TPCODE(j));
             core.placements[j] = Placement{p.size, p.alignment, p.bits, false, false};
         }
+        // A complex value aligns as its real part, as the front end's layout has it.
+        core.placements[IRI::TP_CFLOAT].alignment = core.placements[IRI::TP_FLOAT].alignment;
+        core.placements[IRI::TP_CDOUBLE].alignment = core.placements[IRI::TP_DOUBLE].alignment;
+        core.placements[IRI::TP_CLDOUBLE].alignment = core.placements[IRI::TP_LDOUBLE].alignment;
         for (int j : {IRI::TP_SCHAR, IRI::TP_SHORT, IRI::TP_INT, IRI::TP_LONG, IRI::TP_LLONG})
             core.placements[j].registerCandidate = core.placements[j].isSigned = true;
         for (int j : {IRI::TP_UCHAR, IRI::TP_USHORT, IRI::TP_UINT, IRI::TP_ULONG, IRI::TP_ULLONG})
