@@ -522,6 +522,7 @@ void Saver::writeElement(const general_type_str *gts) {
     }
     case CT_NONE:
     case CT_DEPENDENT:
+    case CT_NULLPTR: // the null pointer constant carries no words
         break;
     default:
         throw OFILE::OFileErr("The tree image cannot hold an element description of kind " +

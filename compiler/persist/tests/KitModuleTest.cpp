@@ -114,19 +114,25 @@ TEST(KitModule, EachTreeBuildsTheStoredImageAgain) {
     }
 }
 
-// Programs of the compiler's C++ table (read from the source tree) whose trees hold pointers to
-// members: data members, member functions, virtual ones, constants of them in tables and
-// aggregates, and their conversions along the class hierarchy.
-TEST(KitModule, TreesWithMemberPointersBuildTheStoredImageAgain) {
-    for (const char *program :
-         {"data_member_pointers", "member_pointer_constants", "member_pointer_conversions"}) {
-        SCOPED_TRACE(program);
-        std::vector<uint8_t> text =
-            readFile(std::string("../../driver/tests/cxx/classes/") + program + ".cpp");
+// Programs of the compiler's C++ table (read from the source tree): pointers to data members,
+// member functions, virtual ones, constants of them in tables and aggregates, and their
+// conversions along the class hierarchy; nullptr in initialisers of pointers, pointers to
+// members and std::nullptr_t objects.
+TEST(KitModule, TableProgramsBuildTheStoredImageAgain) {
+    const struct {
+        const char *folder, *name;
+    } programs[] = {{"classes", "data_member_pointers"},
+                    {"classes", "member_pointer_constants"},
+                    {"classes", "member_pointer_conversions"},
+                    {"cxx11", "nullptr_and_aliases"}};
+    for (const auto &program : programs) {
+        SCOPED_TRACE(program.name);
+        std::vector<uint8_t> text = readFile(std::string("../../driver/tests/cxx/") +
+                                             program.folder + "/" + program.name + ".cpp");
         ASSERT_FALSE(text.empty());
         Scratch dir;
-        expectStoredImageAgain(
-            compile(dir, std::string(program) + ".cpp", std::string(text.begin(), text.end())));
+        expectStoredImageAgain(compile(dir, std::string(program.name) + ".cpp",
+                                       std::string(text.begin(), text.end())));
     }
 }
 
