@@ -315,6 +315,7 @@ Loader::RawElement Loader::readElement() {
         break;
     case CT_NONE:
     case CT_DEPENDENT:
+    case CT_NULLPTR:
         break;
     default:
         Blob::damaged("an element description kind is out of range");

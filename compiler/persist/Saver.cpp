@@ -16,8 +16,10 @@
 #include "compiler/tree/TypeElem.h"
 #include "compiler/tree/TypeQueries.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace QOR::IRI {
 
@@ -206,13 +208,21 @@ void Saver::walkClassRelations(bool write) {
     BDHashElem **buckets = tree_->getBaseDerivedBuckets();
     for (unsigned b = 0; b < BASE_DERIVED_BUCKETS; ++b)
         forEachRelation(buckets != nullptr ? buckets[b] : nullptr, all);
+    // The hash, and with it the buckets' order, comes from host addresses: the records go out
+    // in the order of their blocks' unique numbers and without the hash, which the reader
+    // computes again, so that the image does not depend on where the tree lay in memory.
+    auto unique = [](BlockTables *b) { return b != nullptr ? GiveUnique(b) : 0; };
+    std::stable_sort(all.begin(), all.end(), [&](BDHashElem *x, BDHashElem *y) {
+        return std::pair(unique(x->base), unique(x->derived)) <
+               std::pair(unique(y->base), unique(y->derived));
+    });
     if (write)
         putInt(uint32_t(all.size()));
     for (BDHashElem *e : all) {
         putInt(addBlock(e->base));
         putInt(addBlock(e->derived));
-        for (int32_t v : {e->hash, e->staticOffset, e->vtOffset, e->valueOffset,
-                          e->nonVirtualOffset, e->vbPtrOffset, e->publicAccess})
+        for (int32_t v : {0, e->staticOffset, e->vtOffset, e->valueOffset, e->nonVirtualOffset,
+                          e->vbPtrOffset, e->publicAccess})
             putInt(uint32_t(v));
         putRaw(e->unambiguity, 4);
         putInt(addObject(e->vbPtrOwner));
@@ -512,6 +522,7 @@ void Saver::writeElement(const general_type_str *gts) {
     }
     case CT_NONE:
     case CT_DEPENDENT:
+    case CT_NULLPTR: // the null pointer constant carries no words
         break;
     default:
         throw OFILE::OFileErr("The tree image cannot hold an element description of kind " +

@@ -82,28 +82,57 @@ const Source kSources[] = {
      "struct G { int operator()() { return 1; } };\nint call(G &g) { return g(); }\n"
      "template <class F> int twice(F f) { return f() + f(); }\n"
      "int main() { int n = 1; return call(*new G) + twice([n]() { return n; }); }\n"},
+    {"classes with direct, indirect and virtual bases", "j.cpp",
+     "struct A { int a; };\nstruct B : A { int b; };\nstruct C : virtual B { int c; };\n"
+     "struct D : C, virtual A { int d; };\nint f(D &d) { return d.c + d.C::b; }\n"},
 };
+
+// The module file at path, loaded back, builds the very image the compiler stored.
+void expectStoredImageAgain(const std::string &path) {
+    std::vector<uint8_t> file = readFile(path);
+    OFILE::OFile in(path.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+    OFILE::OIterator it(&in, Module::classId, false);
+    auto *module = dynamic_cast<Module *>(*it);
+    ASSERT_NE(module, nullptr);
+    std::vector<uint8_t> again = imageAgain(module);
+    ASSERT_GT(again.size(), 64u);
+    // The stored image starts where the first 64 bytes of the new one do.
+    auto at = std::search(file.begin(), file.end(), again.begin(), again.begin() + 64);
+    ASSERT_NE(at, file.end());
+    size_t start = size_t(at - file.begin());
+    ASSERT_LE(start + again.size(), file.size());
+    auto [stored, built] = std::mismatch(again.begin(), again.end(), at);
+    EXPECT_EQ(stored, again.end())
+        << "the images differ at byte " << (stored - again.begin()) << " of " << again.size();
+}
 
 TEST(KitModule, EachTreeBuildsTheStoredImageAgain) {
     for (const Source &source : kSources) {
         SCOPED_TRACE(source.what);
         Scratch dir;
-        std::string path = compile(dir, source.name, source.text);
-        std::vector<uint8_t> file = readFile(path);
-        OFILE::OFile in(path.c_str(), OFILE::OFile::modeReadOnly, nullptr);
-        OFILE::OIterator it(&in, Module::classId, false);
-        auto *module = dynamic_cast<Module *>(*it);
-        ASSERT_NE(module, nullptr);
-        std::vector<uint8_t> again = imageAgain(module);
-        ASSERT_GT(again.size(), 64u);
-        // The stored image starts where the first 64 bytes of the new one do.
-        auto at = std::search(file.begin(), file.end(), again.begin(), again.begin() + 64);
-        ASSERT_NE(at, file.end());
-        size_t start = size_t(at - file.begin());
-        ASSERT_LE(start + again.size(), file.size());
-        auto [stored, built] = std::mismatch(again.begin(), again.end(), at);
-        EXPECT_EQ(stored, again.end())
-            << "the images differ at byte " << (stored - again.begin()) << " of " << again.size();
+        expectStoredImageAgain(compile(dir, source.name, source.text));
+    }
+}
+
+// Programs of the compiler's C++ table (read from the source tree): pointers to data members,
+// member functions, virtual ones, constants of them in tables and aggregates, and their
+// conversions along the class hierarchy; nullptr in initialisers of pointers, pointers to
+// members and std::nullptr_t objects.
+TEST(KitModule, TableProgramsBuildTheStoredImageAgain) {
+    const struct {
+        const char *folder, *name;
+    } programs[] = {{"classes", "data_member_pointers"},
+                    {"classes", "member_pointer_constants"},
+                    {"classes", "member_pointer_conversions"},
+                    {"cxx11", "nullptr_and_aliases"}};
+    for (const auto &program : programs) {
+        SCOPED_TRACE(program.name);
+        std::vector<uint8_t> text = readFile(std::string("../../driver/tests/cxx/") +
+                                             program.folder + "/" + program.name + ".cpp");
+        ASSERT_FALSE(text.empty());
+        Scratch dir;
+        expectStoredImageAgain(compile(dir, std::string(program.name) + ".cpp",
+                                       std::string(text.begin(), text.end())));
     }
 }
 
@@ -143,8 +172,8 @@ int32_t labelTime(const std::string &path) {
 // Two compilations of one source write the same bytes (retried when the two runs fall in
 // different seconds, which the tool label records).
 TEST(KitModule, TwoRunsWriteTheSameBytes) {
-    // Conversion nodes once carried host addresses.
-    for (const Source &source : {kSources[3]}) {
+    // Conversion nodes and the records of class relations once carried host addresses.
+    for (const Source &source : {kSources[3], kSources[8]}) {
         SCOPED_TRACE(source.what);
         Scratch dir;
         for (int attempt = 0; attempt < 5; ++attempt) {
