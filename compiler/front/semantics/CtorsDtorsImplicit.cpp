@@ -579,11 +579,15 @@ void AddDefaultConstructor(SmallObject *cls) {
     }
     SmallObject *ctor = chosen;
     if (ctor == nullptr) {
+        // A constructor template the user wrote is a declared constructor too.
         bool userDeclared = false;
-        forConstructors(cls, [&](SmallObject *c) {
-            if (user_declared(c))
-                userDeclared = true;
-        });
+        for (SmallObject *e = FindCtorInClass(cls); e != nullptr && !userDeclared;
+             e = getOverload(e)) {
+            SmallObject *c = PassAccmods(e);
+            if (c == nullptr || getObMode(c) != ObFunMemb)
+                break;
+            userDeclared = getCtorDtor(c) == 1 && user_declared(c);
+        }
         if (userDeclared || r->manyDefaultCtors)
             return;
         ctor = CreateNewMember(cls, kindDefaultCtor, nullptr);

@@ -82,6 +82,29 @@ Node *copiedDefault(Node *d, SmallObject *F) {
     return copy;
 }
 
+// Whether K is an instance of a constructor template whose template's default of declared
+// parameter i is still stored as tokens: it is read after the class.
+bool waitsForDefaults(SmallObject *K, int i) {
+    if (!isFunctionByTemplate(K))
+        return false;
+    SmallObject *origin = getTemplateOrigin(K, false, false);
+    SmallObject *p = origin != nullptr ? declaredParameter(origin, i) : nullptr;
+    return p != nullptr && p->kind == ObFormPar && stillStored(getFormParThunk(p));
+}
+
+// K's default of declared parameter i as F's body passes it: an instance of a constructor
+// template takes its template's default, instantiated for it, as a call of it would. The
+// instance's own copy made while the default was stored is only a placeholder.
+Node *forwardedDefault(SmallObject *K, int i) {
+    if (!isFunctionByTemplate(K))
+        return declaredDefault(K, i);
+    SmallObject *p = declaredParameter(K, i);
+    if (p != nullptr && stillStored(getFormParThunk(p)))
+        setFormParThunk(p, nullptr);
+    Node *d = InstantiateFunctionDefaultArgument(K, i + 2);
+    return stillStored(d) ? nullptr : d;
+}
+
 bool isForwarding(SmallObject *c) { return c != nullptr && getFunMembNoCtorInits(c); }
 
 // The constructors of the class, templates included, in chain order.
@@ -127,6 +150,13 @@ SmallObject *forwardingFor(SmallObject *cls, SmallObject *K, int kind) {
         if (isForwarding(c) && declaredParameters(c) == kind - 1 && forwardedTo(c) == K)
             return c;
     return nullptr;
+}
+
+int listSize(Node *list) {
+    int n = 0;
+    for (Node *cell = list != nullptr ? Right(list) : nullptr; cell != nullptr; cell = Right(cell))
+        ++n;
+    return n;
 }
 
 // Element n (from 0) of a list, or null.
@@ -178,10 +208,12 @@ Node *buildForwardingBody(SmallObject *F, SmallObject *K, int kind) {
 }
 
 // Moves K's default of declared parameter i into F's argument list: a typed one at once, one
-// still stored as tokens when the parser reads it.
+// still stored as tokens when the parser reads it. An instance's default is its template's,
+// instantiated once the class is read (FillDefPars2).
 void takeOverDefault(SmallObject *F, SmallObject *K, int i, bool now) {
     Node *arguments = forwardedArguments(F);
-    Node *d = declaredDefault(K, i);
+    const bool waits = waitsForDefaults(K, i);
+    Node *d = waits ? nullptr : forwardedDefault(K, i);
     SmallObject *p = declaredParameter(K, i);
     if (arguments != nullptr && d != nullptr) {
         if (now || !stillStored(d))
@@ -248,19 +280,19 @@ void FillDefPars2(SmallObject *cls, SmallObject *F, int kind) {
     Node *arguments = forwardedArguments(F);
     if (K == nullptr || arguments == nullptr)
         return;
-    // F1 passes a default for every parameter of K: the second's now lies with F2.
-    if (kind == kindDefaultCtor) {
-        const int n = declaredParameters(K);
-        SmallObject *F2 = forwardingFor(cls, K, kindCopyCtor);
-        for (int i = 1; i < n; ++i) {
-            // A default F2 took over is read from its list, as the parser left it there.
-            const bool taken = i == 1 && F2 != nullptr;
-            Node *d = taken ? listElement(forwardedArguments(F2), 1) : declaredDefault(K, i);
-            if (d == nullptr || stillStored(d))
-                break;
-            AddListNode(arguments, taken ? clone_tree(d, false, false) : copiedDefault(d, F),
-                        false);
-        }
+    // Element i of F's list is K's parameter i: F1 passes a default for every parameter of K
+    // (the second's now lies with F2), F2 its own parameter and the second's default. Those
+    // still missing are an instance's, whose template's defaults are read by now.
+    const int wanted = kind == kindDefaultCtor ? declaredParameters(K) : 2;
+    SmallObject *F2 = kind == kindDefaultCtor ? forwardingFor(cls, K, kindCopyCtor) : nullptr;
+    for (int i = listSize(arguments); i < wanted; ++i) {
+        // A default F2 took over is read from its list, as the parser left it there.
+        Node *taken = i == 1 && F2 != nullptr ? listElement(forwardedArguments(F2), 1) : nullptr;
+        Node *d = taken != nullptr ? taken : forwardedDefault(K, i);
+        if (d == nullptr || stillStored(d))
+            break;
+        AddListNode(arguments, taken != nullptr ? clone_tree(d, false, false) : copiedDefault(d, F),
+                    false);
     }
     if (!getFunMembConstexpr(K))
         return;
@@ -286,7 +318,10 @@ void FillDefPars2(SmallObject *cls, SmallObject *F, int kind) {
 
 void FillDefPars(SmallObject *cls, SmallObject *K, int kind) {
     SmallObject *second = nullptr;
-    SmallObject *F = FillDefPars1(cls, K, kind, true, &second);
+    // An instance made before its template's defaults were read forwards them once they are:
+    // the class's second completion step completes and queues F (and F2).
+    const bool waits = waitsForDefaults(K, kind - 1);
+    SmallObject *F = FillDefPars1(cls, K, kind, !waits, &second);
     if (F == nullptr) {
         // K, callable without arguments now, stands beside the class's default constructor.
         if (auto *r = static_cast<LayoutRecord *>(GiveRepr(cls));
@@ -294,12 +329,14 @@ void FillDefPars(SmallObject *cls, SmallObject *K, int kind) {
             r->manyDefaultCtors = true;
         return;
     }
-    if (second != nullptr) {
+    if (second != nullptr && !waits) {
         FillDefPars2(cls, second, kindCopyCtor);
         queue(second);
     }
-    FillDefPars2(cls, F, kind);
-    queue(F);
+    if (!waits) {
+        FillDefPars2(cls, F, kind);
+        queue(F);
+    }
     if (kind != kindDefaultCtor)
         return;
     if (LayoutRecord *r = static_cast<LayoutRecord *>(GiveRepr(cls))) {
