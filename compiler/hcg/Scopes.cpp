@@ -464,9 +464,8 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
             if (!inner)
                 beginFullExpression();
             ComplexValue value = convertComplex(complexValue(init), complexPart(type), node);
-            storeComplex(convertLValue2Poinetr(Result(Result::RegOffset{}, framePointer,
-                                                      variable->getOffset(), value.s),
-                                               node, 0),
+            // The frame address its uses reach: an over-aligned slot is realigned.
+            storeComplex(convertLValue2Poinetr(frameLocation(variable, value.s, node), node, 0),
                          value, node);
             if (!inner)
                 endFullExpression(node, true);

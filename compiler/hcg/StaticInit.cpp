@@ -2,7 +2,6 @@
 
 #include "compiler/hcg/StaticInit.h"
 
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/hcg/HighCodeGenerator.h"
 #include "compiler/ici/OpType.h"
 #include "compiler/ici/ProcessorSpecific.h"
@@ -110,9 +109,7 @@ void StaticInit::init(SmallObject *object, ICI::Variable *variable, TypeElem *ty
         }
         if (value == nullptr)
             throw EvaluateExplicitError();
-        ICI::InitElement element("", 0, 0, ICI::ikNone);
-        convert(value, element, t, node.first());
-        append(std::move(element));
+        appendValue(value, t, node.first());
         return;
     }
     switch (tag) {
@@ -256,9 +253,7 @@ void StaticInit::initClass(NodeIterator node, TypeElem *classType, bool complete
                 if (bytes == nullptr && (mt == IRI::TT_REFERENCE || mt == IRI::TT_RREFERENCE) &&
                     types.determineRefTemporaryType(memberInit, nullptr) != nullptr)
                     throw EvaluateExplicitError();
-                ICI::InitElement element("", 0, 0, ICI::ikNone);
-                convert(value, element, tm, memberInit);
-                append(std::move(element));
+                appendValue(value, tm, memberInit);
             } else {
                 initZero(tm);
             }
@@ -404,9 +399,7 @@ void StaticInit::initArray(NodeIterator node, TypeElem *arrayType, char *image) 
                 throw EvaluateExplicitError();
             // A scalar element in braces reads the value inside them.
             NodeIterator scalar = elementInit;
-            ICI::InitElement element("", 0, 0, ICI::ikNone);
-            convert(value, element, e, scalar);
-            append(std::move(element));
+            appendValue(value, e, scalar);
         } else {
             initZero(e);
         }
@@ -457,25 +450,44 @@ void StaticInit::initZero(TypeElem *type) {
         return;
     }
     if (IRI::grpCOMPLEX(IRI::Btype(type))) {
-        // A complex zero is two zeros of the real type under it.
-        const int code = int(tree_.FND(type));
-        TypeElem *part =
-            generator_->typeHelper().fundamental(code == IRI::TP_CFLOAT    ? IRI::TP_FLOAT
-                                                 : code == IRI::TP_CDOUBLE ? IRI::TP_DOUBLE
-                                                                           : IRI::TP_LDOUBLE);
-        TypeHelper::TypeSpec p = generator_->typeHelper().getTypeSpec(part, 0);
-        append(ICI::InitElement("0", p.type, p.spec, ICI::ikData));
-        append(ICI::InitElement("0", p.type, p.spec, ICI::ikData));
+        complexImage("0", "0", type);
         return;
     }
     append(ICI::InitElement("0", s.type, s.spec, ICI::ikData));
 }
 
+void StaticInit::complexImage(const char *re, const char *im, TypeElem *type) {
+    // The real and the imaginary part, each of the real type under the complex one, then zero
+    // chars up to the object's size.
+    const int code = int(tree_.FND(type));
+    TypeHelper &types = generator_->typeHelper();
+    TypeElem *part = types.fundamental(code == IRI::TP_CFLOAT    ? IRI::TP_FLOAT
+                                       : code == IRI::TP_CDOUBLE ? IRI::TP_DOUBLE
+                                                                 : IRI::TP_LDOUBLE);
+    const int space = types.getMemSpec(type);
+    TypeHelper::TypeSpec p = types.getTypeSpec(part, space);
+    append(ICI::InitElement(re, p.type, p.spec, ICI::ikData));
+    append(ICI::InitElement(im, p.type, p.spec, ICI::ikData));
+    zeroChars(types.getPlacement(type, space).size - 2 * types.getPlacement(part, space).size,
+              space);
+}
+
+void StaticInit::appendValue(general_type_str *value, TypeElem *type, NodeIterator node) {
+    if (IRI::grpCOMPLEX(IRI::Btype(type))) {
+        // A real or integer value has no imaginary part.
+        const bool complex = value->words[0] == IRI::CT_COMPLEX;
+        if (!complex && value->words[0] != IRI::CT_INTEGER && value->words[0] != IRI::CT_REAL)
+            throw EvaluateExplicitError();
+        complexImage(text(value->words[1]), complex ? text(value->words[2]) : "0", type);
+        return;
+    }
+    ICI::InitElement element("", 0, 0, ICI::ikNone);
+    convert(value, element, type, node);
+    append(std::move(element));
+}
+
 void StaticInit::convert(general_type_str *value, ICI::InitElement &element, TypeElem *type,
                          NodeIterator node) {
-    // The image of a complex value other than zero is not built: the unit stops.
-    if (IRI::grpCOMPLEX(IRI::Btype(type)))
-        notAvailable("static images of complex values");
     TypeHelper::TypeSpec s = generator_->typeHelper().getTypeSpec(type, 0);
     switch (value->words[0]) {
     case IRI::CT_INTEGER:

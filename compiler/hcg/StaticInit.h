@@ -48,6 +48,8 @@ public:
     void initPtrMemb(IRI::general_type_str *value, IRI::TypeElem *type);
     void initZero(IRI::TypeElem *type);
     void padding(int bits, int space);
+    // The image of a scalar value: appended, or (convert) given in element.
+    void appendValue(IRI::general_type_str *value, IRI::TypeElem *type, NodeIterator node);
     void convert(IRI::general_type_str *value, ICI::InitElement &element, IRI::TypeElem *type,
                  NodeIterator node);
 
@@ -59,6 +61,8 @@ private:
             output_->push_back(std::move(element));
     }
     void zeroChars(int count, int space);
+    // The image of a complex object from the texts of its parts.
+    void complexImage(const char *re, const char *im, IRI::TypeElem *type);
     // The elements of a 16- or 32-bit string literal: one per unit, cut or padded to count.
     void unitString(NodeIterator node, IRI::TypeElem *element, int count);
     static IRI::general_type_str *cellValue(NodeIterator cell);

@@ -231,10 +231,6 @@ const Refusal refusals[] = {
      "void g(_Complex double);\n"
      "int main(void) { _Complex double z = 1.0; g(z * z); return 0; }\n",
      "complex values passed or returned is not available in this build"},
-    {"the static image of a complex value",
-     "_Complex double z = 1.0;\n"
-     "int main(void) { return z != 0; }\n",
-     "static images of complex values is not available in this build"},
 };
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
