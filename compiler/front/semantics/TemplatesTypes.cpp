@@ -7,7 +7,7 @@
 //
 // InstantiateFunctionType instantiates the type of a member of a class or function made from a
 // template under its owner's bindings; SimplifyType runs the same walk in the simplifying mode
-// over a type being declared; instantiateExceptions carries an exception specification to an
+// over a type being declared; instantiateExceptions carries a noexcept or throw() clause to an
 // instance. Every diagnostic here waits for templateErrorChecking; the null result comes either
 // way.
 
@@ -287,7 +287,7 @@ TypeElem *InstantiateFunctionType(TypeElem *type, SmallObject *member, InstTypeM
     return result;
 }
 
-// The instance's own copy of the specification. A noexcept clause that depended on the template's
+// The instance's own copy of the clause. A noexcept clause that depended on the template's
 // parameters is evaluated once every parameter is bound; until then it waits, as written.
 Node *instantiateExceptions(Node *exceptions, SmallObject *inst, InstTypeMode mode) {
     Node *spec = InstantiateTree(clone_tree(exceptions, false, false), inst, mode);

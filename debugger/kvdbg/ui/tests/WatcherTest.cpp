@@ -9,7 +9,6 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -48,9 +47,13 @@ TEST_F(Watcher, PathsAreTakenAsTheFileSystemSpellsThem) {
     FileChangeDetector watcher(host, 1027);
     rewrite(dir / "Prog.abs", "a");
     rewrite(dir / "prog.abs", "b");
-    // A relative path is made absolute; letter case and backslashes are not folded.
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ASSERT_TRUE(watcher.WatchFile("Prog.abs"));
+    // A relative path is made absolute; letter case and backslashes are not folded. The working
+    // directory goes back at once, as the scratch folder is removed after the test.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const bool watched = watcher.WatchFile("Prog.abs");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(watched);
     EXPECT_FALSE(watcher.WatchFile(dir / "sub\\prog.abs")); // a file of that very name
     EXPECT_EQ(watcher.spotCount(), 1u);
     rewrite(dir / "prog.abs", "changed, but not watched");

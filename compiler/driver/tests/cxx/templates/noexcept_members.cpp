@@ -1,4 +1,4 @@
-// Members of class template instances with exception specifications: noexcept and throw() on
+// Members of class template instances with noexcept and throw() clauses: on
 // plain members, on a default constructor, and a constructor template beside a noexcept move
 // constructor; the instance's members keep what their template declares.
 template <class T> T &&move(T &t) noexcept { return static_cast<T &&>(t); }
