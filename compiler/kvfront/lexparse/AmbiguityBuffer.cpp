@@ -30,6 +30,11 @@ namespace {
 
 uint8_t buffer[AmbiguityBufferSize];
 size_t writeIndex = 0, readIndex = 0, fillMark = 0;
+// The buffered tokens from neutralFrom on were read ahead without a decision (the look-past of a
+// template-id), so they are read again as if they came from the source; none when it is at
+// noneNeutral. tokenStart is where the token read last began.
+constexpr size_t noneNeutral = AmbiguityBufferSize;
+size_t neutralFrom = noneNeutral, tokenStart = 0;
 
 constexpr int32_t Const = 441, Volatile = 442;
 
@@ -56,21 +61,28 @@ int32_t ahead() {
 
 void startDecision() {
     writeIndex = 0;
-    if (!AmbiguityReading)
+    if (!AmbiguityReading) {
         readIndex = fillMark = 0;
+        neutralFrom = noneNeutral;
+    }
 }
 
 // Sets the buffered tokens up for reading: the current token is consumed, it comes again from
 // the buffer.
 void finishDecision() {
     SaveLexPosition();
+    size_t neutral = noneNeutral;
     if (AmbiguityReading && readIndex < fillMark) {
         size_t rest = fillMark - readIndex;
         if (writeIndex + rest > AmbiguityBufferSize)
             Fatal(8, "Ambiguity Buffer");
+        // The unread rest of a look-past stays neutral where it is moved to.
+        if (neutralFrom != noneNeutral)
+            neutral = writeIndex + (neutralFrom > readIndex ? neutralFrom - readIndex : 0);
         std::memmove(buffer + writeIndex, buffer + readIndex, rest);
         writeIndex += rest;
     }
+    neutralFrom = neutral;
     fillMark = writeIndex;
     readIndex = 0;
     AmbiguityReading = fillMark > 0;
@@ -209,6 +221,7 @@ void BufferToken(int32_t code) {
 
 int32_t ReadBufferedToken() {
     while (readIndex < fillMark) {
+        tokenStart = readIndex;
         int32_t code = buffer[readIndex++] + 257;
         if (hasSpelling(code)) {
             const char *spelling = reinterpret_cast<const char *>(buffer + readIndex);
@@ -240,8 +253,13 @@ int32_t ReadBufferedToken() {
     return Replaying() ? NextReplayToken() : ScanToken();
 }
 
+bool ReadingDecidedTokens() {
+    return AmbiguityReading && (neutralFrom == noneNeutral || tokenStart < neutralFrom);
+}
+
 void ResetAmbiguityBuffer() {
     writeIndex = readIndex = fillMark = 0;
+    neutralFrom = noneNeutral;
     AmbiguityReading = false;
 }
 
@@ -289,6 +307,57 @@ int32_t ClassifyParenthesis(int32_t t) {
         }
     }
     finishDecision();
+    return answer;
+}
+
+bool MemberPointerAfterTemplateArguments() {
+    // The look-ahead gives up, answering no, before it could fill the buffer: an argument list
+    // that long is no pointer-to-member's qualifier in any program seen.
+    constexpr size_t room = AmbiguityBufferSize / 2;
+    // What it reads stays as neutral as it was: the tokens past the buffer's end, the current
+    // one unless a decision still being read gave it, and those of an earlier look-past.
+    size_t earlier = neutralFrom, neutral = noneNeutral;
+    auto neutralRead = [&](bool fromBuffer) {
+        return !fromBuffer || (earlier != noneNeutral && tokenStart >= earlier);
+    };
+    bool fromBuffer = AmbiguityReading;
+    startDecision();
+    int32_t t = CurrentLexToken();
+    if (neutralRead(fromBuffer))
+        neutral = 0;
+    BufferToken(t);
+    int32_t angles = 1, nested = 0;
+    bool answer = false;
+    auto next = [&] {
+        fromBuffer = AmbiguityReading;
+        size_t at = writeIndex;
+        int32_t code = ahead();
+        if (neutral == noneNeutral && neutralRead(fromBuffer))
+            neutral = at;
+        return code;
+    };
+    while (writeIndex < room) {
+        if (t == LeftParen || t == LeftBracket) {
+            ++nested;
+        } else if (t == RightParen || t == RightBracket) {
+            if (--nested < 0)
+                break;
+        } else if (t == Semicolon || t == LeftBrace || t == RightBrace || t == EndOfInput) {
+            break;
+        } else if (nested == 0 && t == Less) {
+            ++angles;
+        } else if (nested == 0 && (t == Greater || t == ShiftRight)) {
+            angles -= t == Greater ? 1 : 2;
+            if (angles <= 0) {
+                answer = angles == 0 && next() == ColonColon && next() == Star;
+                break;
+            }
+        }
+        t = next();
+    }
+    finishDecision();
+    if (neutral != noneNeutral)
+        neutralFrom = neutral < fillMark ? neutral : noneNeutral;
     return answer;
 }
 

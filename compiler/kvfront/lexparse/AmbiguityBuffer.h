@@ -22,6 +22,9 @@ void BufferToken(int32_t code);
 // set the current line and are skipped, NewFile entries are skipped; reading stops at the fill
 // mark.
 int32_t ReadBufferedToken();
+// Whether the token read last came from the buffer as a decision left it: a look-past that
+// decided nothing leaves its tokens to be read as the source's.
+bool ReadingDecidedTokens();
 // Empties the buffer (at the start of a run).
 void ResetAmbiguityBuffer();
 
@@ -29,6 +32,10 @@ void ResetAmbiguityBuffer();
 // consumed.
 int32_t ChooseDeclOrExpr(int32_t declarationToken, int32_t expressionToken);
 int32_t ClassifyParenthesis(int32_t token);
+// Whether the template arguments that begin at the current token (the one after "<") close with a
+// ">" that "::" and "*" follow: the template-id qualifies a pointer-to-member declarator. Like the
+// two decisions it leaves what it read buffered, the current token consumed.
+bool MemberPointerAfterTemplateArguments();
 
 bool IsSimpleTypeToken(int32_t code);
 bool IsClassKeyToken(int32_t code);

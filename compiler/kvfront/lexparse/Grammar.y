@@ -43,7 +43,7 @@ using namespace kvfront::grammar;
 %token SIZEOF 354 "sizeof" DO 355 "do" FRIEND 356 "friend" TYPEDEF 357 "typedef"
 %token RETURN 358 "return" NOT 359 "!" ANDAND 360 "&&" OROR 361 "||" BAR 362 "|" CARET 363 "^"
 %token THIS 364 "this" THROW 365 "throw"
-%token UNUSED366 366 UNUSED367 367 UNUSED368 368 UNUSED369 369 UNUSED370 370 UNUSED371 371
+%token xlxmMemberPointerTemplateName 366 UNUSED367 367 UNUSED368 368 UNUSED369 369 UNUSED370 370 UNUSED371 371
 %token UNUSED372 372
 
 %precedence "throw"
@@ -177,6 +177,7 @@ declarator: directDeclarator
     | ptrOperator declarator { $$.value = W(PtrRef($1, B($2.value))); }
     ;
 ptrOperator: xlxmPtrOperator
+    | memberPointerTemplateId xlxmPtrOperator { $$ = $2; }
     | xlxmRefOperator
     ;
 ptrOperatorOpt: %empty { $$.value = W(NewTypeBuffer()); }
@@ -202,7 +203,9 @@ defaultArgumentOpt: %empty { $$.value = 0; }
     | initializerEquals expression { EndDefault($1); $$.value = $2.value; }
     | initializerEquals braceInitializer { EndDefault($1); Error(413, nullptr); $$.value = 0; }
     ;
-initializerEquals: "=" { SetParseContext(5); SetExprExpected(1); $$.value = GetTypeSpecSeen(); } ;
+/* After "=" no "(" follows the declarator: one in the initialiser or default argument opens an
+   expression or an abstract declarator, never the declarator's parameters. */
+initializerEquals: "=" { SetParseContext(5); SetExprExpected(1); SetParamListDone(1); $$.value = GetTypeSpecSeen(); } ;
 directAbstractDeclarator: initializerParen parameterClause
       { SetTypeSpecSeen(I($1.value)); $$.value = W(MakeFunction(NewTypeBuffer(), K($2.object), I($2.extra), I($2.value), N($2.spare))); }
     | directAbstractDeclarator initializerParen parameterClause
@@ -602,6 +605,9 @@ templatedDeclaration: simpleDeclaration { $$.value = $1.extra; }
 templateId: xlxmTemplateName templateArgumentListOpt xlxmRightAngle
       { CheckTemplateArgs(0, O($1.object), N($2.value)); SetParseContext(I($1.value)); }
     ;
+memberPointerTemplateId: xlxmMemberPointerTemplateName templateArgumentListOpt xlxmRightAngle
+      { CheckTemplateArgs(0, O($1.object), N($2.value)); SetParseContext(I($1.value)); }
+    ;
 templateArgumentListOpt: %empty { $$.value = 0; }
     | templateArgument { $$.value = W(AppendToList(NewSelfNode(58), N($1.value))); }
     | templateArgumentListOpt templateArgumentComma templateArgument { $$.value = W(AppendToList(N($1.value), N($3.value))); }
@@ -705,10 +711,13 @@ newTypeId: "(" typeId ")" { SetNewSeen(0); SetParseContext(5); SetExprExpected(1
     | typeSpecifierSeq newDeclarator
       { $$.value = W(TypeOfTypeId($1.value, $1.extra, B($2.value))); SetNewSeen(0); PtrToMemberLast = false; SetParseContext(5); SetExprExpected(1); }
     ;
-newDeclarator: xlxmPtrOperator { $$.value = W(PtrRef($1, NewTypeBuffer())); }
-    | xlxmPtrOperator newDeclarator { $$.value = W(PtrRef($1, B($2.value))); }
+newDeclarator: newPtrOperator { $$.value = W(PtrRef($1, NewTypeBuffer())); }
+    | newPtrOperator newDeclarator { $$.value = W(PtrRef($1, B($2.value))); }
     | newDeclarator newArrayDimension { $$.value = W(MakeArray(1, B($1.value), N($2.value))); }
     | newArrayDimension { $$.value = W(MakeArray(1, NewTypeBuffer(), N($1.value))); }
+    ;
+newPtrOperator: xlxmPtrOperator
+    | memberPointerTemplateId xlxmPtrOperator { $$ = $2; }
     ;
 newArrayDimension: bracketOpen expressionList "]" { $$.value = $2.value; --BracketDepth; } ;
 bracketOpen: "[" { SetParseContext(5); SetExprExpected(1); ++BracketDepth; $$.value = GetTypeSpecSeen(); } ;

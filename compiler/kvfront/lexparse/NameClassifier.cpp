@@ -96,11 +96,11 @@ intptr_t ref(Object o) { return reinterpret_cast<intptr_t>(o); }
 // buffer's choice; a declaration form sets the type-specifier flag. In a template argument list a
 // type name that no "(" follows is a type argument, wherever the list stands.
 int32_t choose(int32_t declaration, int32_t expression) {
-    if (TemplateArgumentsOpen() && !AmbiguityReading && CurrentLexToken() != LeftParen) {
+    if (TemplateArgumentsOpen() && !ReadingDecidedTokens() && CurrentLexToken() != LeftParen) {
         SetTypeSpecSeen(1);
         return declaration;
     }
-    if (IsExprExpected() || AmbiguityReading)
+    if (IsExprExpected() || ReadingDecidedTokens())
         return expression;
     int32_t token = ChooseDeclOrExpr(declaration, expression);
     if (token == declaration)

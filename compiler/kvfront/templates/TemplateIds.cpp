@@ -9,6 +9,7 @@
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvfront/expr/TypeNames.h"
+#include "compiler/kvfront/lexparse/AmbiguityBuffer.h"
 #include "compiler/kvfront/lexparse/ExtendedLexer.h"
 #include "compiler/kvfront/lexparse/GrammarSteps.h"
 #include "compiler/kvfront/numbers/Folding.h"
@@ -29,6 +30,10 @@ namespace kvfront {
 namespace {
 
 constexpr int32_t TemplateNameTokenCode = 337, OperatorKeyword = 470;
+// A class template's name whose template-id "::" "*" follows: the id qualifies a
+// pointer-to-member declarator. Its own token keeps the parser from choosing, at a "(" that
+// opens an abstract declarator, between that and a parameter list whose first type is an id.
+constexpr int32_t MemberPointerTemplateNameCode = 366;
 
 // The dependent template-ids read in this run.
 int32_t dependentIds = 0;
@@ -289,6 +294,8 @@ int32_t TemplateNameToken(Object tmpl, TokenValue *value) {
     value->object = reinterpret_cast<intptr_t>(tmpl);
     SetTemplateArguments(1);
     SetParseContext(ExpressionContext);
+    if (objKind(tmpl) == 9 && MemberPointerAfterTemplateArguments())
+        return MemberPointerTemplateNameCode;
     return TemplateNameTokenCode;
 }
 
