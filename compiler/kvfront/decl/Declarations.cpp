@@ -742,7 +742,8 @@ bool CheckCompleteType(TypeChain type, int purpose, Node *node) {
     const SourcePlace *at = node != nullptr ? &place : nullptr;
     if (getForward(cls) != 0 && purpose != 3) {
         if (ClassInstanceRecord(cls) != nullptr && CompleteIncompleteType != nullptr) {
-            CompleteIncompleteType(type, node);
+            // The instance itself, under the cv-qualifiers and array bounds of the type.
+            CompleteIncompleteType(t, node);
             if (getForward(cls) == 0)
                 return false;
         }

@@ -105,6 +105,7 @@ Object structNamed(Pn name) {
 }
 
 Node *supportDeclarations = nullptr;
+bool supportPlaced = false;
 int32_t temporaryCount = 0;
 // The static objects holding zeros, by their class.
 std::unordered_map<Object, Object> zeroObjects;
@@ -379,6 +380,7 @@ void ResetTemporaries() {
     temporaryCount = 0;
     zeroObjects.clear();
     supportDeclarations = nullptr;
+    supportPlaced = false;
     destructorResult = nullptr;
     ForgetWaitingTemporaries();
 }
@@ -388,7 +390,10 @@ void AddSupportDeclaration(Node *declaration) {
         supportDeclarations != nullptr ? supportDeclarations : NewListNode(), declaration);
 }
 
+bool SupportObjectsOpen() { return !supportPlaced; }
+
 void PlaceSupportDeclarations() {
+    supportPlaced = true;
     Node *head = std::exchange(supportDeclarations, nullptr);
     Node *first = ProgramHead()->next;
     if (head == nullptr)

@@ -73,6 +73,9 @@ Object MakeReturnObject(Object function);
 // data is zero, the value of T() for a class that only trivial implicit constructors build.
 Object ZeroObject(Object cls, TypeChain type);
 bool IsZeroObject(Object object);
+// Whether a new support object can still join the program: not once the first pass has placed
+// their declarations and the symbol records are out (a class instance's member made later).
+bool SupportObjectsOpen();
 Object MakeHiddenObject(Object scope, TypeChain type);
 // A hidden local of the current block under a predefined name, not entered under that name, and
 // its declaration node.

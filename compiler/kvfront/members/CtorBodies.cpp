@@ -192,18 +192,27 @@ void initMember(InitializerState &s, Object member) {
     Object cls = objKind(member) == 3 && !IsArrayCode(getType(member)[0])
                      ? ClassOfType(getType(member))
                      : nullptr;
+    // m() gives a class member without constructors of its own the class's zero value (but in a
+    // constructor of a class instance made after the first pass, which no new object can join).
+    if (arguments == nullptr && cls != nullptr && ZeroValuedClass(cls) && SupportObjectsOpen()) {
+        TypeChain type =
+            MakeChain({static_cast<TpWord>(getStorage(cls)), reinterpret_cast<TpWord>(cls)});
+        arguments = CreateDataRefNode(ZeroObject(cls, type));
+        FreeType(type);
+        cls = nullptr;
+    }
     Object constructor = cls != nullptr ? FirstConstructor(cls) : nullptr;
     if (constructor != nullptr) {
         Node *object = MakeUnaryNode(NewNode(24), MemberOfThis(s.constructor, member));
         AppendStatement(s.list, guarded(cls, MemberCall(constructor, object, arguments)));
         return;
     }
-    // m() builds the elements of an array of class objects as no entry would, and gives a
-    // scalar member the value 0.
+    // m() builds the elements of an array of class objects as no entry would.
     if (arguments == nullptr && ArrayElementClass(getType(member)) != nullptr) {
         defaultInitMember(s, member);
         return;
     }
+    // m() gives a scalar member the value 0.
     if (arguments == nullptr)
         arguments = MakeIntConstNode(0);
     Node *assignment = MakeBinaryNode(NewNode(44), MemberOfThis(s.constructor, member), arguments);
@@ -386,6 +395,15 @@ Object FirstConstructor(Object cls) {
         if (objKind(f) == 7 && getKind7Byte22(f) == 1)
             return f;
     return nullptr;
+}
+
+bool ZeroValuedClass(Object cls) {
+    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
+        if (objKind(f) == 7 && getObjByte(f, MemberImplicitByte) == 0)
+            return false;
+    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
+    return layout != nullptr && layout->defaultConstructor != nullptr &&
+           HasNoBody(layout->defaultConstructor) && HasNoBody(layout->copyConstructor);
 }
 
 Node *ThisReference(Object function) { return CreateDataRefNode(FunctionParam(function, 1)); }

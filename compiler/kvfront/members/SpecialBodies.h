@@ -53,6 +53,9 @@ Node *RegisteredConstruction(Object cls, Node *call);
 // The first constructor of the class's overload chain, for a call that typing resolves among
 // them; none when the class has none.
 Object FirstConstructor(Object cls);
+// A class that the user gave no constructor and whose implicit default and copy constructors do
+// nothing: T() and a member's m() are its zero value, a copy of an object that holds zeros.
+bool ZeroValuedClass(Object cls);
 
 // Tree pieces shared by the special members' bodies: the function's __this, the object that a
 // pointer points to converted to one of its bases, a member of the object that __this points to,

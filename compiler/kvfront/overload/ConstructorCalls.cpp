@@ -52,25 +52,10 @@ TypeChain classType(Object cls) {
 
 void NoteBuiltTemporary(Object temporary) { builtTemporaries.insert(temporary); }
 
-namespace {
-
-// A class that the user gave no constructor and whose implicit default and copy constructors do
-// nothing: T() is its zero value, a copy of an object that holds zeros.
-bool zeroValued(Object cls) {
-    for (Object f = FindConstructorObject(cls); f != nullptr; f = getOverload(f))
-        if (objKind(f) == 7 && getObjByte(f, MemberImplicitByte) == 0)
-            return false;
-    auto *layout = static_cast<ClassLayout *>(GetClassLayout(cls));
-    return layout != nullptr && layout->defaultConstructor != nullptr &&
-           HasNoBody(layout->defaultConstructor) && HasNoBody(layout->copyConstructor);
-}
-
-} // namespace
-
 Node *ConstructorCallNode(Object cls, Node *arguments) {
     if (arguments != nullptr && arguments->kind != 58)
         return MakeWrittenConversion(classType(cls), arguments);
-    if (arguments == nullptr && zeroValued(cls)) {
+    if (arguments == nullptr && ZeroValuedClass(cls)) {
         TypeChain type = classType(cls);
         Object zero = ZeroObject(cls, type);
         FreeType(type);

@@ -756,6 +756,16 @@ void foldEnumerator(Object enumerator) {
 }
 
 // Copies every member of the class from into to, in member order.
+// A data member whose type is an instance not made yet (H<W<int> > before any W<int> object) has
+// it made now, so that the layout sizes it; one of the template being made (W<W<int> >) keeps
+// that instance's bindings.
+void completeMemberType(TypeChain type) {
+    Object tmpl = classes.back().first;
+    std::vector<Cell> saved = saveBindings(tmpl);
+    CheckCompleteType(type, 1, nullptr);
+    restoreBindings(tmpl, saved);
+}
+
 void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) {
     Block block = NewTableBlock(to);
     Block pattern = getBlock(from);
@@ -802,6 +812,8 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
                 if (objKind(m) == 3 && getStorage(m) == 3) {
                     NameWithClass(to, copy);
                     defineStaticCopy(m, copy);
+                } else if (objKind(m) == 3) {
+                    completeMemberType(getType(copy));
                 }
             } else {
                 // Later members may size themselves by the value.
