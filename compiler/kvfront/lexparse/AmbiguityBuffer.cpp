@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace kvfront {
 
@@ -35,14 +36,26 @@ size_t writeIndex = 0, readIndex = 0, fillMark = 0;
 // noneNeutral. tokenStart is where the token read last began.
 constexpr size_t noneNeutral = AmbiguityBufferSize;
 size_t neutralFrom = noneNeutral, tokenStart = 0;
-
-constexpr int32_t Const = 441, Volatile = 442;
+// A token that a look-past read but could not buffer: it comes after the buffered ones.
+int32_t deferredCode = NoLexem;
+std::string deferredText;
 
 bool hasSpelling(int32_t code) {
     return (code >= Integer && code <= Character) || code == Identifier || code == NewLine ||
            code == NewFile;
 }
 bool isStringLiteral(int32_t code) { return code >= String && code <= WideString; }
+
+// The bytes the current token takes in the buffer.
+size_t bufferedSize(int32_t code) {
+    if (hasSpelling(code))
+        return 1 + std::strlen(CurrentTokenText()) + 1;
+    if (isStringLiteral(code))
+        return 1 + sizeof(int32_t) + CurrentTokenSize() + 1;
+    return 1;
+}
+
+constexpr int32_t Const = 441, Volatile = 442;
 
 void put(const void *bytes, size_t size) {
     if (writeIndex + size > AmbiguityBufferSize)
@@ -85,7 +98,7 @@ void finishDecision() {
     neutralFrom = neutral;
     fillMark = writeIndex;
     readIndex = 0;
-    AmbiguityReading = fillMark > 0;
+    AmbiguityReading = fillMark > 0 || deferredCode != NoLexem;
 }
 
 bool isTypeName(Object o) { return o != nullptr && (objKind(o) == 11 || objKind(o) == 13); }
@@ -239,7 +252,7 @@ int32_t ReadBufferedToken() {
         } else {
             SetTokenText(TokenText(code), std::strlen(TokenText(code)));
         }
-        if (readIndex >= fillMark)
+        if (readIndex >= fillMark && deferredCode == NoLexem)
             AmbiguityReading = false;
         if (code == NewLine) {
             SetCurrentLine(static_cast<uint32_t>(std::strtoul(TokenSpelling(), nullptr, 10)));
@@ -250,6 +263,11 @@ int32_t ReadBufferedToken() {
         return code;
     }
     AmbiguityReading = false;
+    if (deferredCode != NoLexem) {
+        int32_t code = std::exchange(deferredCode, NoLexem);
+        SetTokenText(deferredText.data(), deferredText.size());
+        return code;
+    }
     return Replaying() ? NextReplayToken() : ScanToken();
 }
 
@@ -260,6 +278,7 @@ bool ReadingDecidedTokens() {
 void ResetAmbiguityBuffer() {
     writeIndex = readIndex = fillMark = 0;
     neutralFrom = noneNeutral;
+    deferredCode = NoLexem;
     AmbiguityReading = false;
 }
 
@@ -321,17 +340,28 @@ bool MemberPointerAfterTemplateArguments() {
         return !fromBuffer || (earlier != noneNeutral && tokenStart >= earlier);
     };
     bool fromBuffer = AmbiguityReading;
-    startDecision();
     int32_t t = CurrentLexToken();
+    if (!fromBuffer && bufferedSize(t) > room)
+        return false;
+    startDecision();
     if (neutralRead(fromBuffer))
         neutral = 0;
     BufferToken(t);
     int32_t angles = 1, nested = 0;
     bool answer = false;
+    // A token too long for what is left of the buffer is kept aside, to come after the buffered
+    // ones, and ends the look-past.
     auto next = [&] {
         fromBuffer = AmbiguityReading;
         size_t at = writeIndex;
-        int32_t code = ahead();
+        SaveLexPosition();
+        int32_t code = CurrentLexToken();
+        if (writeIndex + bufferedSize(code) > AmbiguityBufferSize) {
+            deferredCode = code;
+            deferredText.assign(CurrentTokenText(), CurrentTokenSize());
+            return EndOfInput;
+        }
+        BufferToken(code);
         if (neutral == noneNeutral && neutralRead(fromBuffer))
             neutral = at;
         return code;
