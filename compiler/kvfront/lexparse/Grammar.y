@@ -432,7 +432,7 @@ memberFunction: functionDefinition memberFunctionMark semicolonOpt
 memberSimpleDeclaration: ";" { $$.value = 0; $$.extra = 0; }
     | declSpecifierSeq ";" { SetTypeSpecSeen(0); CheckEmptyDeclaration($1.value, $1.extra); $$.value = $1.object; $$.extra = 1; }
     | memberDeclaratorList ";" { SetTypeSpecSeen(0); $$.value = $1.object; $$.extra = $1.spare; }
-    | error ";" { SetTypeSpecSeen(0); SetExprExpected(0); ResetCondExpr(); $$.value = 0; $$.extra = 0; }
+    | error ";" { AbandonMemberDeclaration($$); }
     ;
 memberDeclaratorList: declSpecifierSeq memberDeclarator
       { MemberDeclared($1.value, $1.extra, $2); $$.spare = ($1.value & (1 << 27)) == 0 ? 1 : 0; }

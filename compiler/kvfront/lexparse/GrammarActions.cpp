@@ -107,7 +107,12 @@ void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
     SetProgram(N(result.value));
 }
 
-void AbandonDeclaration(TokenValue &result) {
+namespace {
+
+// After a syntax error: closes the scopes that recovery left open above the declaration's own,
+// those of functions and of classes (a member body replayed after its class, which recovery left
+// with the body). Inside a class's member list, the class being defined stays open.
+void closeAbandonedScopes(bool inMemberList) {
     CloseConversionScopes();
     SetTypeSpecSeen(0);
     SetExprExpected(0);
@@ -115,9 +120,11 @@ void AbandonDeclaration(TokenValue &result) {
     BracketDepth = 0;
     bool dropped = false;
     for (;;) {
-        int32_t kind = AtOuterLevel() ? 0 : objKind(CurrentScope());
-        bool opened =
-            kind == 6 || kind == 7 || kind == 8 || kind == 10 || (kind >= 19 && kind <= 21);
+        Object scope = AtOuterLevel() ? nullptr : CurrentScope();
+        int32_t kind = scope != nullptr ? objKind(scope) : 0;
+        bool opened = kind == 6 || kind == 7 || kind == 8 || kind == 10 ||
+                      (kind >= 19 && kind <= 21) ||
+                      (kind == 9 && (!inMemberList || getForward(scope) == 0));
         if (!opened)
             break;
         LevelDown();
@@ -135,8 +142,20 @@ void AbandonDeclaration(TokenValue &result) {
     }
     if (bodyDepth > 0)
         SkipBracesAbove(bodyDepth - 1);
+}
+
+} // namespace
+
+void AbandonDeclaration(TokenValue &result) {
+    closeAbandonedScopes(false);
     SetEmpty(result);
     result.object = 0;
+}
+
+void AbandonMemberDeclaration(TokenValue &result) {
+    closeAbandonedScopes(true);
+    result.value = 0;
+    result.extra = 0;
 }
 
 void DeclarationSeqFirst(TokenValue &result, const TokenValue &declaration) {

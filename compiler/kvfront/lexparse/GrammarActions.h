@@ -63,9 +63,11 @@ void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
 
 void TranslationUnit(TokenValue &result, const TokenValue &declarations);
 // A declaration given up after a syntax error: the lexer's flags, the bracket depth and the
-// function, parameter and block scopes that the declaration had opened are set back, so that
-// the next declaration is read at the level where this one began.
+// function, parameter, block and class scopes that the declaration had opened are set back, so
+// that the next declaration is read at the level where this one began. A member declaration
+// keeps the class whose members are being read.
 void AbandonDeclaration(TokenValue &result);
+void AbandonMemberDeclaration(TokenValue &result);
 void DeclarationSeqFirst(TokenValue &result, const TokenValue &declaration);
 void DeclarationSeqNext(TokenValue &result, const TokenValue &sequence,
                         const TokenValue &declaration);
