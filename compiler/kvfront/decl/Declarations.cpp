@@ -744,11 +744,12 @@ bool CheckCompleteType(TypeChain type, int purpose, Node *node) {
         if (ClassInstanceRecord(cls) != nullptr && CompleteIncompleteType != nullptr) {
             // The instance itself, under the cv-qualifiers and array bounds of the type.
             CompleteIncompleteType(t, node);
-            if (getForward(cls) == 0)
-                return false;
         }
-        Error(280, at, what, "incomplete", TypeNameText(type));
-        return true;
+        // An instance made here is checked as any complete class (an abstract one is refused).
+        if (getForward(cls) != 0) {
+            Error(280, at, what, "incomplete", TypeNameText(type));
+            return true;
+        }
     }
     if (t[0] != tpEnum && purpose != 4 && objKind(cls) == 9 && getObjByte(cls, abstractByte) != 0) {
         Error(280, at, what, "abstract", TypeNameText(type));

@@ -158,7 +158,13 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
             Node *bound = EvalNonTypeArg(instantiatedTree(reinterpret_cast<Node *>(t[1])));
             out.push_back(tpArray);
             if (bound != nullptr && bound->kind == 40) {
-                out.push_back(std::atol(static_cast<const char *>(bound->object)));
+                // The bound of an instance is checked as one written in a declarator.
+                long count = std::atol(static_cast<const char *>(bound->object));
+                if (count < 0)
+                    Error(243, nullptr, count);
+                else if (count == 0)
+                    Error(329, nullptr);
+                out.push_back(count > 0 ? count : 1);
             } else {
                 Error(415, nullptr, TypeText(chain));
                 out.push_back(0);
