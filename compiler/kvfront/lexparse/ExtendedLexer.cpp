@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace kvfront {
 
@@ -66,6 +67,9 @@ struct LexState {
     int32_t context = DeclarationContext;
     int classHead = 0, classKeyPending = 0;
     int templateArguments = 0, templateDepth = 0;
+    // The parenthesis depths of the argument lists that a nested template-id's list stands in:
+    // its ">" goes back to the enclosing list (W<W<int> >::n() in an expression).
+    std::vector<int> enclosingTemplateDepths;
     int newSeen = 0, typeSpecSeen = 0, paramListDone = 1, exprExpected = 0;
     int32_t friendCount = 0, staticCount = 0, caseCount = 0;
     int bitField = 0, ctorPermission = 0;
@@ -644,6 +648,11 @@ int32_t punctuation(int32_t code) {
         SaveLexPosition();
         if (state.templateArguments && state.templateDepth == 0) {
             state.templateArguments = 0;
+            if (!state.enclosingTemplateDepths.empty()) {
+                state.templateArguments = 1;
+                state.templateDepth = state.enclosingTemplateDepths.back();
+                state.enclosingTemplateDepths.pop_back();
+            }
             state.context = DeclarationContext;
             return xlxm::RightAngle;
         }
@@ -855,6 +864,10 @@ bool TypenameRead() { return typenameRead; }
 
 bool TemplateArgumentsOpen() { return state.templateArguments != 0; }
 void SetTemplateArguments(int flag) {
+    if (flag != 0 && state.templateArguments != 0)
+        state.enclosingTemplateDepths.push_back(state.templateDepth);
+    else if (flag == 0)
+        state.enclosingTemplateDepths.clear();
     state.templateArguments = flag;
     state.templateDepth = 0;
 }

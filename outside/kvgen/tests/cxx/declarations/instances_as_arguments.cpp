@@ -1,9 +1,10 @@
 // A class instance first named as another instance's argument is made before the other's layout
 // sizes the member of its type: as a plain member, an array of them and a const member, as an
 // instance of the same template (W<W<int> >, which keeps its own arguments' bindings) and as a
-// member of a plain class.
+// member of a plain class. A nested template-id names its members in expressions too.
 template <class T> struct W {
     T a, b;
+    static int seven() { return 7; }
 };
 template <class T> struct H {
     T h;
@@ -35,6 +36,9 @@ int main() {
     W<int> *second = &nest.b;
     if (sizeof nest != 4 * sizeof(int) || second->b != 8 || nest.a.a != 1)
         return 3;
+    W<int> W<W<int> >::*half = &W<W<int> >::b;
+    if ((nest.*half).b != 8 || W<W<int> >::seven() != 7 || sizeof(W<W<int> >) != sizeof nest)
+        return 6;
     A<W<long> > all;
     all.arr[1].b = 7;
     if (sizeof all != 3 * sizeof(W<long>) || all.arr[1].b != 7)
