@@ -814,6 +814,15 @@ TypeChain assignmentType(Node *node, TypeChain left, TypeChain right) {
     Node *target = Operand(node, 1);
     bool init = node->scale != 0;
     TypeChain bare = BareType(left);
+    // The member pointer that *p names is stored as a class object is, all its words: the
+    // indirection stands for the pointer, and the target is a reference to the member pointer.
+    if (target->kind == 11 && target->lvalue != 0 && Operand(target, 2) == nullptr &&
+        IsMemberPointerCode(bare[0])) {
+        target->kind = 2;
+        target->valueCode = 24;
+        left = PrefixType(tpReference, left);
+        bare = BareType(left);
+    }
     // A class object is assigned by its class's copy assignment, a member function, which a
     // class rvalue (the temporary that a call built) may call as well as an lvalue.
     bool classObject = IsReferenceCode(bare[0]) && IsClassCode(codeOf(bare + 1));
