@@ -74,6 +74,31 @@ void storeDefault(SmallObject *parameter, Node *argument, bool braced) {
     SetExprOnly(0);
 }
 
+// The function's type holds a placeholder for each stored default, which calls and instances
+// read as a default argument: a default that did not parse leaves none, and so do the defaults
+// before it. The parameter keeps its placeholder, which marks it as refused for the conversion
+// of the class's defaults.
+void dropStoredDefault(SmallObject *function, SmallObject *parameter) {
+    TypeElem *type = function != nullptr ? getType(function) : nullptr;
+    Node **defaults = type != nullptr ? getAllDefs(Btype(type)) : nullptr;
+    BlockTables *params = getBlock(function);
+    if (defaults == nullptr || params == nullptr)
+        return;
+    const int n = getNumPars(Btype(type));
+    for (int i = FirstDeclaredParam(params, n), k = 0; k < n && i < GiveBlockSize(params); ++i) {
+        SmallObject *o = GiveObjectByNum(i, params);
+        if (o == nullptr || getObMode(o) != ObFormPar)
+            continue;
+        if (o == parameter) {
+            // Defaults stay trailing: those before it go as well.
+            for (int j = 0; j <= k; ++j)
+                defaults[j] = nullptr;
+            return;
+        }
+        ++k;
+    }
+}
+
 } // namespace
 
 int CtorInitializerOpt_356(SemanticValue &result, SemanticValue *) {
@@ -212,6 +237,21 @@ int SuspendedDefault_459(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
+// A stored default argument that did not parse: the syntax error is reported, the parameter
+// keeps no default, and the scopes its header opened are closed, so that the class's stored
+// bodies and what follows the class are read in the scopes they were written in.
+int SuspendedDefault_850(SemanticValue &result, SemanticValue *rhs) {
+    if (SmallObject *parameter = rhs[0].object.object) {
+        dropStoredDefault(reinterpret_cast<SmallObject *>(rhs[0].object.second), parameter);
+        removeSuspendedContext();
+    }
+    defaultProcessing = nullptr;
+    SetState(4);
+    SetExprOnly(0);
+    result = {};
+    return 0;
+}
+
 int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
     Lexem *header = lastLexem();
     auto *scope = header != nullptr ? static_cast<BlockTables *>(header->id) : nullptr;
@@ -223,6 +263,7 @@ int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
     if (parameter != nullptr)
         makeSuspendedContext(f);
     result.object.object = parameter;
+    result.object.second = reinterpret_cast<uintptr_t>(parameter != nullptr ? f : nullptr);
     defaultProcessing = parameter;
     SetState(5);
     SetTypeSpec(0, false);
