@@ -57,23 +57,6 @@ SmallObject *headerObject(void *Lexem::*field) {
     return header != nullptr ? static_cast<SmallObject *>(header->*field) : nullptr;
 }
 
-// Rules 458 and 459: the replayed default argument becomes the parameter's.
-void storeDefault(SmallObject *parameter, Node *argument, bool braced) {
-    if (parameter != nullptr) {
-        if (braced && !getFeature(197)) {
-            MakeError(errorAggregateDefault, nullptr);
-        } else if (Node *redirect = getFormParRedirect(parameter)) {
-            AddListNode(redirect, argument, false);
-        } else {
-            setFormParThunk(parameter, argument);
-        }
-        removeSuspendedContext();
-        defaultProcessing = nullptr;
-    }
-    SetState(4);
-    SetExprOnly(0);
-}
-
 // The function's type holds a placeholder for each stored default, which calls and instances
 // read as a default argument: a default that did not parse leaves none, and so do the defaults
 // before it. The parameter keeps its placeholder, which marks it as refused for the conversion
@@ -97,6 +80,29 @@ void dropStoredDefault(SmallObject *function, SmallObject *parameter) {
         }
         ++k;
     }
+}
+
+// Rules 458, 459 and 850: the replayed default argument becomes the parameter's. One that was
+// refused, or whose expression was lost to a syntax error, leaves none.
+void storeDefault(const SemanticValue &header, Node *argument, bool braced) {
+    SmallObject *parameter = header.object.object;
+    if (parameter != nullptr) {
+        auto *function = reinterpret_cast<SmallObject *>(header.object.second);
+        if (braced && !getFeature(197)) {
+            MakeError(errorAggregateDefault, nullptr);
+            dropStoredDefault(function, parameter);
+        } else if (argument == nullptr) {
+            dropStoredDefault(function, parameter);
+        } else if (Node *redirect = getFormParRedirect(parameter)) {
+            AddListNode(redirect, argument, false);
+        } else {
+            setFormParThunk(parameter, argument);
+        }
+        removeSuspendedContext();
+        defaultProcessing = nullptr;
+    }
+    SetState(4);
+    SetExprOnly(0);
 }
 
 } // namespace
@@ -226,13 +232,13 @@ int SuspendedTryHead_455(SemanticValue &result, SemanticValue *rhs) {
 // ---- Stored default arguments ----
 
 int SuspendedDefault_458(SemanticValue &result, SemanticValue *rhs) {
-    storeDefault(rhs[0].object.object, rhs[1].node, false);
+    storeDefault(rhs[0], rhs[1].node, false);
     result = {};
     return 0;
 }
 
 int SuspendedDefault_459(SemanticValue &result, SemanticValue *rhs) {
-    storeDefault(rhs[0].object.object, rhs[1].node, true);
+    storeDefault(rhs[0], rhs[1].node, true);
     result = {};
     return 0;
 }
@@ -241,13 +247,7 @@ int SuspendedDefault_459(SemanticValue &result, SemanticValue *rhs) {
 // keeps no default, and the scopes its header opened are closed, so that the class's stored
 // bodies and what follows the class are read in the scopes they were written in.
 int SuspendedDefault_850(SemanticValue &result, SemanticValue *rhs) {
-    if (SmallObject *parameter = rhs[0].object.object) {
-        dropStoredDefault(reinterpret_cast<SmallObject *>(rhs[0].object.second), parameter);
-        removeSuspendedContext();
-    }
-    defaultProcessing = nullptr;
-    SetState(4);
-    SetExprOnly(0);
+    storeDefault(rhs[0], nullptr, false);
     result = {};
     return 0;
 }
