@@ -237,6 +237,17 @@ Result FunctionGenerator::evaluateCondition(NodeIterator node, EvaluateDirection
             default:
                 break;
             }
+        } else if (isVoid && join != nullptr && direction != edNothing && currentBlock != nullptr) {
+            // A void arm of a conditional with a value is a throw expression, which does not
+            // come back; the merge register still takes a value on its path, so that every
+            // path into the join defines it.
+            if (merged == 0)
+                merged = newRegister();
+            if (direction == edLocation)
+                dbgInsert(gen().loadConst(0, 10, merged, createExpr(0), position, 0), true);
+            else
+                dbgInsert(gen().loadConst(s.spec, s.type, merged, createExpr(0), position, 0),
+                          true);
         }
         if (currentBlock != nullptr) {
             if (join == nullptr)

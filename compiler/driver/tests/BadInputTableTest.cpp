@@ -2,8 +2,8 @@
 // line lists the numbered diagnostics it must give ("// errors: 0426@3 0021": code 426 at line
 // 3, code 21 anywhere). kvcc compiles each at -O0 and -O2: the build fails, every listed
 // diagnostic is reported, and nothing reads as a fault of the compiler itself (an internal error,
-// an internal program error, a fatal diagnostic without text, an escaped exception, a sanitizer's
-// report or a tool killed by a signal).
+// an internal program error, a step not available, a fatal diagnostic without text, an escaped
+// exception, a sanitizer's report or a tool killed by a signal).
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -53,9 +53,9 @@ std::vector<Expected> expectedOf(const std::string &text) {
 }
 
 // What marks a fault of the compiler rather than of the source.
-const char *const kFaults[] = {"(internal)",     "Internal program error", "fatal 0045",
-                               "std::exception", "unknown exception!",     "Sanitizer",
-                               "runtime error:", "killed by signal"};
+const char *const kFaults[] = {"(internal)", "Internal program error", "fatal 0045",
+                               "fatal 0245", "std::exception",         "unknown exception!",
+                               "Sanitizer",  "runtime error:",         "killed by signal"};
 
 class BadInputTable : public ::testing::TestWithParam<std::string> {
 protected:

@@ -302,12 +302,24 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
     if (!listInit && operand != nullptr) {
         TypeElem *P = nullptr;
         if (conversionFunction) {
-            TypeElem *objectType = getClassType(getMembOwner(f));
+            // The object binds as the function's implicit object parameter: a reference to
+            // its class with the function's cv-qualifiers, which takes a temporary as well.
+            TypeElem *classType = getClassType(getMembOwner(f));
             TypeElem *plain = S != nullptr ? delQuals(skipRefs(S)) : nullptr;
-            if (plain != nullptr && EQTypes(objectType, plain))
+            if (plain != nullptr && EQTypes(classType, plain)) {
                 P = S;
-            else
-                P = addRef(objectType);
+            } else {
+                Btype fun(getType(f));
+                TypeElem *objectType = classType;
+                if (getFunC(fun))
+                    objectType = addConst(objectType);
+                if (getFunV(fun))
+                    objectType = addVolat(objectType);
+                const bool temporary =
+                    !L_Value(operand) && (S == nullptr || !grpREFERENCE(Btype(S)));
+                P = temporary || getFunRef(fun) == RQ_RVALUE ? addRRef(objectType)
+                                                             : addRef(objectType);
+            }
         } else if (getNumPars(Btype(getType(f))) > 0) {
             P = IRI::getParamType(Btype(getType(f)), 0);
         } else {

@@ -321,6 +321,23 @@ void haulUpLastParameter(int position) {
     }
 }
 
+namespace {
+
+// The members of the closure whose call operator's parameters are being read: the operator is
+// a member of its closure also inside a template argument list, where a function type is not
+// taken as a member of the class around it.
+BlockTables *closureOfParameters() {
+    LambdaDescriptor *d = currentLambdaDescriptor();
+    SmallObject *top = DisplayTop();
+    SmallObject *under = DisplayUnder();
+    if (d == nullptr || top == nullptr || under == nullptr || under != d->owner ||
+        (top->kind != ObFun && top->kind != ObFunMemb))
+        return nullptr;
+    return getClassLocals(under);
+}
+
+} // namespace
+
 bool ReserveDefaultParameter() {
     bool reserved = false;
     if (wasStatic() == 0 && wasPtrToMemb() != 0) {
@@ -328,7 +345,9 @@ bool ReserveDefaultParameter() {
         wasPtrToMemb() = 0;
         ReserveObject(CurrentScope(), ObFormPar);
         reserved = true;
-    } else if (BlockTables *members = wasStatic() == 0 ? FunctionInClass() : nullptr) {
+    } else if (BlockTables *members = wasStatic() != 0               ? nullptr
+                                      : FunctionInClass() != nullptr ? FunctionInClass()
+                                                                     : closureOfParameters()) {
         // The member being declared is the last of the class, past the classes at its end.
         SmallObject *last = nullptr;
         for (int i = GiveBlockSize(members) - 1; i >= 0 && last == nullptr; --i)

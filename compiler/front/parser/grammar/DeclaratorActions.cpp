@@ -21,6 +21,15 @@ using namespace IRI;
 
 namespace {
 
+// Closes the prototype scope of the function declarator just completed. A syntax error inside
+// the declarator (in a noexcept clause, say) has closed it already when it was reported, and the
+// scope now innermost is not the declarator's to close.
+void closePrototypeScope() {
+    SmallObject *top = DisplayTop();
+    if (top != nullptr && getObMode(top) == ObFun && getType(top) == nullptr)
+        RemoveScope(false);
+}
+
 // A fresh record for a declared name, its scope entered.
 TSP *namedRecord(SemanticValue &name, Node *attributes, bool pack) {
     DeclCompleted(0);
@@ -115,7 +124,7 @@ int DirectDeclarator_168(SemanticValue &result, SemanticValue *rhs) {
 
 int DirectDeclarator_169(SemanticValue &result, SemanticValue *rhs) {
     DeclCompleted(0);
-    RemoveScope(false);
+    closePrototypeScope();
     result.declarator = function(rhs[0].declarator, rhs[1].params, nullptr);
     return 0;
 }
@@ -147,7 +156,7 @@ int TopDeclarator_173(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int Declarator_175(SemanticValue &result, SemanticValue *rhs) {
-    RemoveScope(false);
+    closePrototypeScope();
     DeclCompleted(0);
     result.declarator = function(rhs[0].declarator, rhs[1].params, rhs[2].type);
     return 0;
@@ -233,13 +242,13 @@ int ArraySuffix_230(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int DirectAbstractDeclarator_231(SemanticValue &result, SemanticValue *rhs) {
-    RemoveScope(false);
+    closePrototypeScope();
     result.declarator = function(EmptyType(), rhs[0].params, nullptr);
     return 0;
 }
 
 int DirectAbstractDeclarator_232(SemanticValue &result, SemanticValue *rhs) {
-    RemoveScope(false);
+    closePrototypeScope();
     result.declarator = function(rhs[0].declarator, rhs[1].params, nullptr);
     return 0;
 }
@@ -266,7 +275,7 @@ int DirectAbstractDeclarator_236(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int AbstractDeclarator_238(SemanticValue &result, SemanticValue *rhs) {
-    RemoveScope(false);
+    closePrototypeScope();
     DeclCompleted(0);
     result.declarator = function(rhs[0].declarator, rhs[1].params, rhs[2].type);
     return 0;

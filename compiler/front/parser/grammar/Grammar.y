@@ -1,10 +1,10 @@
 // The C and C++ grammar of the parser: every token with its number, the pseudo-tokens fed at
-// the end of trials, operator precedence, and rules 1 to 849 in rule-number order (the number of
+// the end of trials, operator precedence, and rules 1 to 850 in rule-number order (the number of
 // each rule stands beside it). The grammar carries no action code: bison only computes the
 // automaton, and the table generator (tablegen/) turns bison's report into the tables the
 // parser's own driver runs. Rule numbers are the keys of the action dispatch (RuleActions.def).
 //
-// After rule 849 come the trial entries: one alternative of TranslationUnit per trial, behind a
+// After rule 850 come the trial entries: one alternative of TranslationUnit per trial, behind a
 // hidden token, so that bison builds a state that begins recognising each trial's nonterminal.
 // The generator makes those states the trial entry states and removes the hidden tokens, the
 // hidden rules and whatever only they lead to; KvPrecNoElse and KvPrecPrefix only name
@@ -1138,6 +1138,7 @@
 /* 847 */ VirtSpecifier: "QualClassSpec";
 /* 848 */ VirtSpecifier: "QualTypeSpec";
 /* 849 */ VirtSpecifier: "QualEnumSpec";
+/* 850 */ SuspendedDefault: NextSuspendedDefault error "END SUSP DEFAULT";
 
 // Trial entries (removed from the tables by the generator), trial t behind KvTrial<t>.
 TranslationUnit: KvTrial0 VirtSpecifier;

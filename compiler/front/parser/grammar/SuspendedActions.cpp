@@ -57,11 +57,42 @@ SmallObject *headerObject(void *Lexem::*field) {
     return header != nullptr ? static_cast<SmallObject *>(header->*field) : nullptr;
 }
 
-// Rules 458 and 459: the replayed default argument becomes the parameter's.
-void storeDefault(SmallObject *parameter, Node *argument, bool braced) {
+// The function's type holds a placeholder for each stored default, which calls and instances
+// read as a default argument: a default that did not parse leaves none, and so do the defaults
+// before it. The parameter keeps its placeholder, which marks it as refused for the conversion
+// of the class's defaults.
+void dropStoredDefault(SmallObject *function, SmallObject *parameter) {
+    TypeElem *type = function != nullptr ? getType(function) : nullptr;
+    Node **defaults = type != nullptr ? getAllDefs(Btype(type)) : nullptr;
+    BlockTables *params = getBlock(function);
+    if (defaults == nullptr || params == nullptr)
+        return;
+    const int n = getNumPars(Btype(type));
+    for (int i = FirstDeclaredParam(params, n), k = 0; k < n && i < GiveBlockSize(params); ++i) {
+        SmallObject *o = GiveObjectByNum(i, params);
+        if (o == nullptr || getObMode(o) != ObFormPar)
+            continue;
+        if (o == parameter) {
+            // Defaults stay trailing: those before it go as well.
+            for (int j = 0; j <= k; ++j)
+                defaults[j] = nullptr;
+            return;
+        }
+        ++k;
+    }
+}
+
+// Rules 458, 459 and 850: the replayed default argument becomes the parameter's. One that was
+// refused, or whose expression was lost to a syntax error, leaves none.
+void storeDefault(const SemanticValue &header, Node *argument, bool braced) {
+    SmallObject *parameter = header.object.object;
     if (parameter != nullptr) {
+        auto *function = reinterpret_cast<SmallObject *>(header.object.second);
         if (braced && !getFeature(197)) {
             MakeError(errorAggregateDefault, nullptr);
+            dropStoredDefault(function, parameter);
+        } else if (argument == nullptr) {
+            dropStoredDefault(function, parameter);
         } else if (Node *redirect = getFormParRedirect(parameter)) {
             AddListNode(redirect, argument, false);
         } else {
@@ -201,13 +232,22 @@ int SuspendedTryHead_455(SemanticValue &result, SemanticValue *rhs) {
 // ---- Stored default arguments ----
 
 int SuspendedDefault_458(SemanticValue &result, SemanticValue *rhs) {
-    storeDefault(rhs[0].object.object, rhs[1].node, false);
+    storeDefault(rhs[0], rhs[1].node, false);
     result = {};
     return 0;
 }
 
 int SuspendedDefault_459(SemanticValue &result, SemanticValue *rhs) {
-    storeDefault(rhs[0].object.object, rhs[1].node, true);
+    storeDefault(rhs[0], rhs[1].node, true);
+    result = {};
+    return 0;
+}
+
+// A stored default argument that did not parse: the syntax error is reported, the parameter
+// keeps no default, and the scopes its header opened are closed, so that the class's stored
+// bodies and what follows the class are read in the scopes they were written in.
+int SuspendedDefault_850(SemanticValue &result, SemanticValue *rhs) {
+    storeDefault(rhs[0], nullptr, false);
     result = {};
     return 0;
 }
@@ -223,6 +263,7 @@ int NextSuspendedDefault_460(SemanticValue &result, SemanticValue *) {
     if (parameter != nullptr)
         makeSuspendedContext(f);
     result.object.object = parameter;
+    result.object.second = reinterpret_cast<uintptr_t>(parameter != nullptr ? f : nullptr);
     defaultProcessing = parameter;
     SetState(5);
     SetTypeSpec(0, false);

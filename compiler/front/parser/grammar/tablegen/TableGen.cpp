@@ -43,7 +43,7 @@ constexpr int kFirstToken = 258;
 constexpr int kLastToken = 438;
 constexpr int kNonterminals = 352;    // symbols 184..535
 constexpr int kUndefinedSymbol = 536; // token numbers above 438
-constexpr int kRules = 849;
+constexpr int kRules = 850;
 constexpr int kTrials = 14;
 constexpr size_t kMaxReport = 64u << 20;
 // Symbols, rules, token numbers and trials are the grammar's own and fixed above; the rest of the

@@ -57,7 +57,7 @@ std::vector<int> alternatives(int state) {
 TEST(GrammarTables, CountsAndTokenTranslation) {
     EXPECT_EQ(T().firstNonterminal, 184);
     EXPECT_EQ(T().nonterminals, 352);
-    EXPECT_EQ(T().rules, 849);
+    EXPECT_EQ(T().rules, 850);
     EXPECT_EQ(T().maxToken, 438);
     EXPECT_EQ(T().undefinedSymbol, 536);
     EXPECT_EQ(T().trials, 14);
@@ -192,7 +192,7 @@ TEST(GrammarTables, EveryRuleIsTheGrammarsRule) {
 #include "compiler/front/parser/grammar/tests/GrammarRules.def"
 #undef GRAMMAR_RULE
     };
-    ASSERT_EQ(sizeof rules / sizeof rules[0], 849u);
+    ASSERT_EQ(sizeof rules / sizeof rules[0], 850u);
     for (const Rule &rule : rules) {
         std::string rhs;
         for (int symbol : grammar_test::ruleRhs(rule.number))

@@ -15,7 +15,7 @@ struct KernelItem {
 
 // The grammar's name of a symbol ("" outside 0..536).
 const char *symbolName(int symbol);
-// The symbols of a rule's right-hand side (none outside 0..849).
+// The symbols of a rule's right-hand side (none outside 0..850).
 std::vector<int> ruleRhs(int rule);
 // The items of a state whose position is past at least one symbol, in bison's order.
 std::vector<KernelItem> kernelItems(int state);
