@@ -378,13 +378,18 @@ void DwarfWriter::entryLines(std::ostream &out, DebugEntry &entry, int d) {
         if (type.byteSize != 0)
             lines.line() << "DW_AT_byte_size, uconst, " << type.byteSize * kBytesPerWord << ",\n";
         lines.line() << "DW_AT_type, ref, type_" << type.modifiedType << ";\n";
-        if (type.modifier == ICI::tmArray && type.arraySize != 0) {
+        // The dimension; one without a count (an array of unknown bound, or a variable-length
+        // one) has a subrange without bounds.
+        if (type.modifier == ICI::tmArray) {
             ident(out, d + 1);
             out << ".debug_die_child\n";
             ident(out, d + 2);
-            out << "subrange_" << n << ", DW_TAG_subrange_type,\n";
-            ident(out, d + 2);
-            out << "DW_AT_count, uconst, " << type.arraySize << ";\n";
+            out << "subrange_" << n << ", DW_TAG_subrange_type"
+                << (type.arraySize != 0 ? ",\n" : ";\n");
+            if (type.arraySize != 0) {
+                ident(out, d + 2);
+                out << "DW_AT_count, uconst, " << type.arraySize << ";\n";
+            }
             ident(out, d + 1);
             out << ".debug_die_endchild;\n";
         }
@@ -565,6 +570,24 @@ bool DwarfWriter::hasLabel(const std::string &name) {
     return labelled_.count(name) != 0;
 }
 
+namespace {
+
+// The location of a local in the frame: its slot, the object at the slot's next multiple of the
+// alignment (in word addresses, as the code computes it), or the object whose address the slot
+// holds.
+std::string frameLocation(const ICI::DebugVariable &variable, const std::string &offset) {
+    const std::string slot = "{DW_OP_fbreg, " + offset + ", 0}";
+    if (variable.indirect)
+        return "{" + slot + ", {DW_OP_deref, 0, 0}}";
+    const int alignment = variable.frameAlignment;
+    if (alignment > 1)
+        return "{" + slot + ", {DW_OP_plus_uconst, " + std::to_string(alignment - 1) +
+               ", 0}, {DW_OP_const4s, " + std::to_string(-alignment) + ", 0}, {DW_OP_and, 0, 0}}";
+    return slot;
+}
+
+} // namespace
+
 void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable, int d) {
     Lines lines(out, d + 1);
     const unsigned n = variable.number;
@@ -608,7 +631,7 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
             if (object != nullptr && !object->isRegister() && object->getOffset() != 0 &&
                 function != nullptr)
                 offset = function->exprTable()->getString(object->getOffset());
-            lines.line() << "DW_AT_location, locdesc, {DW_OP_fbreg, " << offset << ", 0},\n";
+            lines.line() << "DW_AT_location, locdesc, " << frameLocation(variable, offset) << ",\n";
         }
     } else {
         lines.line() << "DW_AT_location, locdesc, {DW_OP_addr, " << label << ", 0},\n";

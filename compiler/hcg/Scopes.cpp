@@ -415,6 +415,14 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     int storage = int(tt().getStorage(object));
     if ((storage == 1 || storage == 2) && hasVariableSize(type)) {
         declareVariableArray(node, object, type);
+        // Described through the slot that holds where the array starts.
+        if (!inner && debug != nullptr) {
+            ICI::Variable *start = variableArrayStart(object);
+            ICI::DebugVariable *entry = debug->addVariable(
+                object, parent, "", exprs().getLocalIndex(start->getOffset()), nullptr);
+            entry->object = start;
+            entry->indirect = true;
+        }
         return;
     }
     if (storage == 1 || storage == 2 || storage == 11) {
@@ -435,6 +443,9 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         if (!inner && debug != nullptr) {
             entry = debug->addVariable(object, parent, "",
                                        exprs().getLocalIndex(variable->getOffset()), variable);
+            auto aligned = frameAligned.find(variable);
+            if (aligned != frameAligned.end())
+                entry->frameAlignment = aligned->second;
             startMark(entry);
         }
         dbgBegVar(entry);

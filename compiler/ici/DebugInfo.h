@@ -133,6 +133,13 @@ public:
     std::deque<DebugNode *> nodes;
     int offset = 0;
     std::string label;
+    // A local whose frame slot holds the object's address (a variable-length array: its slot
+    // keeps where its storage starts on the stack).
+    bool indirect = false;
+    // A local whose slot is larger than the object, which lies at the first address of the
+    // slot that is a multiple of this alignment (in words); 0 when the slot's start is the
+    // object's.
+    int frameAlignment = 0;
 };
 
 class DebugFunction : public DebugEntry {

@@ -474,11 +474,9 @@ char *DBG_TYPE_DATA_SCALAR_PTR_TO_MEMBER::format(const uint32_t *words, int) con
 namespace {
 
 // The element count of a subrange given by its bounds, as DWARF 2 writes it: upper - lower + 1,
-// the lower bound 0 when absent. No constant upper bound, or one below the lower bound, is a
-// shape the debugger does not show.
+// the lower bound 0 when absent. An upper bound that is no constant, or one below the lower
+// bound, is a shape the debugger does not show.
 uint32_t boundedCount(Dwarf_Die *subrange) {
-    if (!subrange->hasattr(AT_upper_bound))
-        throw DEBUG_ERROR_UNREALISED();
     uint32_t lower = 0, upper;
     try {
         upper = udata(subrange, AT_upper_bound);
@@ -510,17 +508,20 @@ DBG_TYPE_DATA_ARRAY::DBG_TYPE_DATA_ARRAY(Dwarf_Die *entry, int flags, const char
         } catch (const Dwarf_Error &) {
             throw DEBUG_ERROR_DWARF_ERROR();
         }
-    } else {
+        hasCount = 1;
+    } else if (child->hasattr(AT_upper_bound)) {
         count = boundedCount(child);
+        hasCount = 1;
     }
-    hasCount = 1;
+    // Without a count or an upper bound the size is unknown (a variable-length array, or one
+    // declared without a bound): its elements are reached by index only, and it has no size.
     if (entry->hasattr(AT_byte_size))
         readByteSize(true);
     else
         byteSize = 4 * elementType->sizeInWords() * count;
     if (!(flags & kTypedefName)) {
         std::string text = std::string(elementType->name() ? elementType->name() : "") + "[" +
-                           std::to_string(count) + "]";
+                           (hasCount ? std::to_string(count) : std::string()) + "]";
         appendQualifiers(text);
         nameText.reset(newText(text.c_str()));
     }

@@ -239,8 +239,13 @@ DBG_VARIABLE_ELEM::DBG_VARIABLE_ELEM(uint32_t index, DBG_TYPE_DATA_ARRAY *array,
       engine(engine) {
     if (!array || !parent || !engine)
         throw DEBUG_ERROR_NULLPARAMETER();
-    if (index >= array->count)
+    if (array->hasCount && index >= array->count)
         throw DEBUG_ERROR_EXPR_RANGE();
+    // Rows of unknown size cannot be placed.
+    const DBG_TYPE_DATA *element = array->elementType;
+    if (element && element->kind == kKindArray &&
+        !static_cast<const DBG_TYPE_DATA_ARRAY *>(element)->hasCount)
+        throw DEBUG_ERROR_UNREALISED();
     type = valueType(array->elementType);
     wordOffset = index * type->sizeInWords();
     std::string text =

@@ -6,7 +6,7 @@
 // KV2105's on the emulator target through targetcli), and llvm-dwarfdump --verify must accept
 // the DWARF of every build. kvdump's decoding of the debug entries of one object is kept as a
 // golden listing, and the names of the functions and parameters of one program are those that
-// g++ -gdwarf-2 writes.
+// g++ -gdwarf-2 writes. Over-aligned locals are located at their aligned address.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -188,6 +188,60 @@ TEST(CxxDebugInfoListing, StaticMembersAsKvdumpDecodesThem) {
             listing.replace(at, end - at, "*");
         }
     EXPECT_EQ(listing, readBytes("tests/debuginfo/static_members.debug_info"));
+}
+
+// Locals aligned above the frame's two words, a handler's parameter among them, are located at
+// their slot's first multiple of the alignment, the address the code computes: frame offset,
+// plus A - 1, and -A. The dbgcli tests read and write such a local through this location.
+TEST(CxxDebugInfoLocations, OverAlignedLocalsAreLocatedAtTheirAlignedAddress) {
+    if (!haveVerifier())
+        GTEST_SKIP() << "no llvm-dwarfdump";
+    const char *kitPath = std::getenv("KORVANE");
+    ASSERT_NE(kitPath, nullptr);
+    Kit kit{kitPath};
+    ScratchDir dir("cxx-debug-aligned");
+    const std::string source = dir / "p.cpp";
+    writeBytes(source, R"(struct alignas(16) Wide { int v[3]; };
+int get(const Wide &w) { return w.v[0]; }
+int main() {
+    alignas(8) int pair[2] = {5, 6};
+    int r = pair[0] + pair[1];
+    try {
+        Wide thrown = {{4, 5, 6}};
+        throw thrown;
+    } catch (Wide caught) {
+        r += get(caught);
+    }
+    return r - 15;
+}
+)");
+    for (const char *level : {"-O0", "-O2"}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(status("cd " + quoted(dir.path()) + " && " + kit.env() + kit.tool("kvcc") +
+                         " -2103 -g -Xexcept -Xrtti " + level + " -o" + quoted(dir / "p.abs") +
+                         " " + quoted(source) + " >/dev/null 2>&1"),
+                  0);
+        EXPECT_EQ(kit.kvrun(dir), 0);
+        EXPECT_EQ(status("llvm-dwarfdump --verify " + quoted(dir / "p.abs") + " >/dev/null 2>&1"),
+                  0);
+        ASSERT_EQ(status("llvm-dwarfdump --debug-info " + quoted(dir / "p.abs") + " >" +
+                         quoted(dir / "info.txt") + " 2>/dev/null"),
+                  0);
+        const std::string info = readBytes(dir / "info.txt");
+        struct Aligned {
+            const char *name, *rest;
+        };
+        for (Aligned a : {Aligned{"pair", ", DW_OP_plus_uconst 0x7, DW_OP_const4s -8, DW_OP_and"},
+                          {"thrown", ", DW_OP_plus_uconst 0xf, DW_OP_const4s -16, DW_OP_and"},
+                          {"caught", ", DW_OP_plus_uconst 0xf, DW_OP_const4s -16, DW_OP_and"}}) {
+            SCOPED_TRACE(a.name);
+            const std::string location =
+                dwarfEntry(info, "DW_TAG_variable", a.name)["DW_AT_location"];
+            const std::string rest = a.rest;
+            EXPECT_EQ(location.rfind("DW_OP_fbreg ", 0), 0u) << location;
+            EXPECT_NE(location.find(rest), std::string::npos) << location;
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -16,6 +18,35 @@
 namespace kvtest {
 
 inline std::string quoted(const std::string &text) { return "'" + text + "'"; }
+
+// The attributes of the first entry with the tag and the name in a listing of llvm-dwarfdump
+// --debug-info: each attribute's value as the listing shows it, without its parentheses (empty
+// when there is no such entry).
+inline std::map<std::string, std::string>
+dwarfEntry(const std::string &listing, const std::string &tag, const std::string &name) {
+    std::map<std::string, std::string> entry;
+    std::string entryTag;
+    std::istringstream lines(listing);
+    auto wanted = [&] { return entryTag == tag && entry["DW_AT_name"] == "\"" + name + "\""; };
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("DW_");
+        if (at == std::string::npos)
+            continue;
+        if (line.compare(at, 7, "DW_TAG_") == 0) {
+            if (wanted())
+                return entry;
+            entry.clear();
+            entryTag = line.substr(at, line.find_first_of(" \t", at) - at);
+        } else if (line.compare(at, 6, "DW_AT_") == 0) {
+            const std::size_t open = line.find('(', at);
+            const std::size_t close = line.rfind(')');
+            if (open != std::string::npos && close != std::string::npos && close > open)
+                entry[line.substr(at, line.find_first_of(" \t", at) - at)] =
+                    line.substr(open + 1, close - open - 1);
+        }
+    }
+    return wanted() ? entry : std::map<std::string, std::string>{};
+}
 
 // The exit status of a shell command, -1 when it did not exit normally.
 inline int status(const std::string &command) {

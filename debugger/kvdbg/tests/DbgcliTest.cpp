@@ -1,8 +1,9 @@
 // dbgcli over the symbol fixture: a stop in nested calls on the emulator with locals, globals,
 // values, a typed write and the call chain's signatures; the same program stood at a PC over a
 // memory image through the test chip; and a C program built by the installed kvcc -g (KORVANE
-// names the kit), stopped in a function and run to its end, at -O0 and -O2, and one whose
-// bit-fields are read and written.
+// names the kit), stopped in a function and run to its end, at -O0 and -O2, one whose
+// bit-fields are read and written, and ones whose variable-length arrays and over-aligned local
+// are read and written.
 #include "debugger/kvdbg/tests/RunCli.h"
 #include "debugger/kvdbg/tests/Symbols.h"
 
@@ -179,6 +180,96 @@ TEST(Dbgcli, ReadsAndWritesTheBitFieldsOfAKvccProgram) {
          })
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n" << out;
     EXPECT_EQ(out.find("error"), std::string::npos) << out;
+}
+
+// A variable-length array and one whose rows are: their slots hold where they start on the
+// stack. Elements are read and written through that address; the program's result shows the
+// write: 5 + (11 + 7 + 33 + 44).
+const char kVariableArrays[] = R"(int sum(int n, int m) {
+    int a[n];
+    for (int i = 0; i < n; i++)
+        a[i] = (i + 1) * 11;
+    double d[m][2];
+    d[m - 1][1] = 2.5;
+    int total = (int)(d[m - 1][1] * 2);
+    for (int i = 0; i < n; i++)
+        total += a[i];
+    return total;
+}
+int (*volatile call)(int, int) = sum;
+int main(void) { return call(4, 3); }
+)";
+
+TEST(Dbgcli, ReadsAndWritesTheElementsOfVariableLengthArrays) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    for (const char *level : {"-OPT0", "-OPT2"}) {
+        SCOPED_TRACE(level);
+        kvtest::ScratchDir dir("dbgcli-vla");
+        kvtest::writeBytes(dir / "v.c", kVariableArrays);
+        const std::string bin = std::string(kit) + "/bin/";
+        const std::string include = " -I'" + std::string(kit) + "/include'";
+        std::string build = "cd '" + dir.path() + "' && export KORVANE='" + kit + "' && '" + bin +
+                            "kvcpp' -nologo -Tc99 -DKV2103 -debug " + level + include +
+                            " v.c -Ov.asm && '" + bin + "kvasm' -q" + include +
+                            " v.asm -ov.elf && '" + bin + "linker' -q -d1 -ov.abs -l'" + kit +
+                            "/lib' v.elf cxxrt.lib kvcrt.lib >/dev/null 2>&1";
+        ASSERT_EQ(std::system(build.c_str()), 0) << build;
+        std::string out = runCli(dir / "v.abs",
+                                 "break v.c:8\nrun\nlocals\nprint a[0]\nprint a[3]\n"
+                                 "set a[1] = 7\nprint a[1]\nprint d[2][1]\nrun\n",
+                                 dir);
+        for (const char *expected : {
+                 " line 8\n",
+                 "int[] a = { (array) }\n",
+                 "> print a[0]\na[0] = 0x0000000b\n",
+                 "> print a[3]\na[3] = 0x0000002c\n",
+                 "> print a[1]\na[1] = 0x00000007\n",
+                 "d[2][1] = 2.5000000000000000e+00",
+                 ", result 100\n",
+             })
+            EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n"
+                                                             << out;
+        EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    }
+}
+
+// An array aligned above the frame's two words lies at the slot's first multiple of eight, not
+// at the slot's start: it is read there, and a write reaches the program (11 + (40 + 6 + 1)).
+const char kAligned[] = R"(int use(int *p, int n) { return p[0] + p[1] + n; }
+int (*volatile call)(int *, int) = use;
+int main() {
+    int pad = 1;
+    alignas(8) int pair[2] = {5, 6};
+    int r = call(pair, 0);
+    return r + call(pair, pad);
+}
+)";
+
+TEST(Dbgcli, ReadsAndWritesAnOverAlignedLocal) {
+    const char *kit = std::getenv("KORVANE");
+    ASSERT_NE(kit, nullptr);
+    for (const char *level : {"-O0", "-O2"}) {
+        SCOPED_TRACE(level);
+        kvtest::ScratchDir dir("dbgcli-aligned");
+        kvtest::writeBytes(dir / "al.cpp", kAligned);
+        std::string build = "cd '" + dir.path() + "' && KORVANE='" + kit + "' '" + kit +
+                            "/bin/kvcc' -2103 -g " + level + " -oal.abs al.cpp >/dev/null 2>&1";
+        ASSERT_EQ(std::system(build.c_str()), 0) << build;
+        std::string out = runCli(dir / "al.abs",
+                                 "break al.cpp:7\nrun\nprint pair[0]\nprint pair[1]\n"
+                                 "set pair[0] = 40\nrun\n",
+                                 dir);
+        for (const char *expected : {
+                 " line 7\n",
+                 "> print pair[0]\npair[0] = 0x00000005\n",
+                 "> print pair[1]\npair[1] = 0x00000006\n",
+                 ", result 58\n",
+             })
+            EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n--- output:\n"
+                                                             << out;
+        EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    }
 }
 
 } // namespace

@@ -123,6 +123,12 @@ TEST(LocationMachine, AddressModeOperations) {
         {ops({lit(1), op(0x18)}), kDwarf},
         {ops({Bytes().u8(0x11).sleb(-5), op(0x19)}), "5"},
         {ops({lit(12), lit(10), op(0x1a)}), "8"},
+        // What the compiler writes for a local aligned to 8 words in a larger slot, and for one
+        // whose slot holds its address (frame base 0x8107).
+        {ops({Bytes().u8(0x91).sleb(3), Bytes().u8(0x23).uleb(7), Bytes().u8(0x0d).u32(-8u),
+              op(0x1a)}),
+         "8110"},
+        {ops({Bytes().u8(0x91).sleb(0x2000 - 0x8107), op(0x06)}), "11223344"},
         {ops({lit(12), lit(10), op(0x21)}), "e"},
         {ops({lit(12), lit(10), op(0x27)}), "6"},
         {ops({lit(17), lit(5), op(0x1b)}), "3"},

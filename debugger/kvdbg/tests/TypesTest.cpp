@@ -361,14 +361,45 @@ TEST(ScopeBuild, StandardFormsOfTheHostCompilers) {
     uint32_t big = 200;
     EXPECT_EQ(text(tree.lookupName("e")->type->format(&big, 0)), "big ( 0xc8 )");
 
-    // Bounds the debugger does not show: none, and an upper bound below the lower one.
-    for (std::vector<Attr> bounds : std::vector<std::vector<Attr>>{
-             {}, {data(dw::AT_lower_bound, 2), data(dw::AT_upper_bound, 0)}}) {
+    // Bounds the debugger does not show: an upper bound below the lower one, and one that is
+    // no constant (the expression g++ writes for a variable-length array).
+    for (std::vector<Attr> bounds :
+         std::vector<std::vector<Attr>>{{data(dw::AT_lower_bound, 2), data(dw::AT_upper_bound, 0)},
+                                        {block(dw::AT_upper_bound, opAddr(0x1000))}}) {
         Built refused(oneUnit({baseType(kInt, "int", 5, 4), array(72, bounds),
                                function("main", 0x110, 0x11C, kInt, {}), global("bad", 72, 0x1000)},
                               4));
         EXPECT_EQ(refused.output, "ERROR: this path not yet realised\n");
     }
+}
+
+// A subrange without bounds: an array whose size is unknown (a variable-length array, or one
+// declared without a bound). Any index reaches its element; rows of such arrays cannot be placed.
+TEST(ScopeBuild, ArraysOfUnknownBound) {
+    std::vector<Die> dies = {
+        baseType(kInt, "int", 5, 4),
+        {dw::TAG_array_type, {ref(dw::AT_type, kInt)}, {{dw::TAG_subrange_type, {}}}, 72},
+        {dw::TAG_array_type,
+         {ref(dw::AT_type, 72)},
+         {{dw::TAG_subrange_type, {data(dw::AT_count, 2)}}},
+         73},
+        global("open", 72, 0x1000),
+        global("rows", 73, 0x1100),
+        function("main", 0x110, 0x11C, kInt, {}),
+    };
+    Built b(oneUnit(dies, 4));
+    ASSERT_TRUE(b.valid) << b.output;
+    EXPECT_EQ(b.output, "");
+    DBG_VARIABLE *open = b.tree().lookupName("open");
+    EXPECT_STREQ(open->type->name(), "int[]");
+    EXPECT_EQ(open->type->sizeInWords(), 0u);
+    EXPECT_EQ(text(open->formatValue(0)), "{ (array) }");
+    DBG_VARIABLE *far = open->type->element(open, 1000, &b.s.engine);
+    EXPECT_STREQ(far->name, "open[1000]");
+    EXPECT_EQ(far->address(), 0x1000u + 1000u);
+    DBG_VARIABLE *rows = b.tree().lookupName("rows");
+    EXPECT_STREQ(rows->type->name(), "int[][2]");
+    EXPECT_THROW(rows->type->element(rows, 0, &b.s.engine), DEBUG_ERROR_UNREALISED);
 }
 
 } // namespace
