@@ -16,9 +16,7 @@ template <class T> using Elem = typename T::type;
 template <class T> using Same = T;
 template <class T, class U = long> using Second = Box<U>;
 template <int N> using Arr = int[N];
-template <template <class> class TT> struct W {
-    TT<int> x;
-};
+template <template <class> class TT> struct W { TT<int> x; };
 
 template <class T> P<T> first(T *a) { return a; }
 template <class T> Elem<T> open(T b) { return b.value; }
