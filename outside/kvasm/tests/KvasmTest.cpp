@@ -452,6 +452,11 @@ TEST(KvasmProgram, ErrorsLeaveNoObject) {
          "t.asm:2: error: more initial values than 'x' has words\n"},
         {{}, "import from nothere;\n", "t.asm:1: error: cannot find module 'nothere'\n"},
         {{}, "INCLUDE \"nothere.inc\"\n", "t.asm:1: error: cannot find 'nothere.inc'\n"},
+        // Read once per level and twice as often at each, this ran for days before the first
+        // nesting error ended the reading.
+        {{},
+         "INCLUDE \"t.asm\"\nINCLUDE \"t.asm\"\n",
+         "t.asm:1: error: includes nested too deeply\n"},
         {{}, "#define X 1\n", "t.asm:1: error: preprocessor directive left in the source\n"},
         {{}, "\tgr1 = \"x\n", "t.asm:1: error: string without its closing quote\n"},
         {{"-kvc4"},
