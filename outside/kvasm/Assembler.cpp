@@ -115,6 +115,17 @@ private:
 
     void emit(Section &s, uint32_t word) { s.words.push_back(word); }
 
+    // Whether `words` more fit in the unit's sections; reports the error when not.
+    bool fits(size_t at, uint64_t words) {
+        uint64_t total = words;
+        for (const Section &s : unit_.sections)
+            total += s.size();
+        if (total <= kMaxUnitWords)
+            return true;
+        error(at, "the sections pass " + std::to_string(kMaxUnitWords) + " words");
+        return false;
+    }
+
     // Fills what is left of the delay slots with nul words.
     void closeSlots(Section &s) {
         if (!s.inSlots)
@@ -232,9 +243,11 @@ void Assembler::align(size_t at, const std::vector<SourceToken> &st) {
         }
         words = static_cast<uint32_t>(value.integer);
     }
-    s->alignWords = std::max(s->alignWords, words);
     if (s->kind == Section::Code)
         closeSlots(*s);
+    if (!fits(at, (words - s->size() % words) % words))
+        return;
+    s->alignWords = std::max(s->alignWords, words);
     while (s->size() % words != 0) {
         if (s->kind == Section::Bss)
             ++s->bssWords;
@@ -309,6 +322,8 @@ bool Assembler::values(size_t at, const std::vector<SourceToken> &st, size_t fro
                     return false;
                 }
             }
+            if (!fits(at, times))
+                return false;
             use(value, at);
             for (uint64_t k = 0; k < times; ++k) {
                 if (!value.symbol.empty())
@@ -432,6 +447,8 @@ void Assembler::declaration(size_t at, const std::vector<SourceToken> &st) {
             error(at, "a nobits section has no initial values");
             return;
         }
+        if (!fits(at, words))
+            return;
         define(at, sym, kind, *s, s->bssWords);
         s->bssWords += words;
     } else {
@@ -444,6 +461,8 @@ void Assembler::declaration(size_t at, const std::vector<SourceToken> &st) {
             error(at, "more initial values than '" + name + "' has words");
             return;
         }
+        if (count < words && !fits(at, words - count))
+            return;
         while (count < words) {
             emit(*s, 0);
             ++count;

@@ -24,6 +24,10 @@ inline constexpr uint8_t kAbsolute = 1, kRelative = 2, kByteOffset = 3;
 // The largest alignment `.align N;` takes, in words (the linker's limit of 64 KiB).
 inline constexpr uint32_t kMaxAlignWords = 0x4000;
 
+// The most words a unit's sections hold together (the largest size a declaration takes), so
+// that sizes, `dup` counts and alignments cannot wrap a section's size or fill the memory.
+inline constexpr uint32_t kMaxUnitWords = 1u << 24;
+
 struct Options {
     mnemonic::Generation generation = mnemonic::Generation::KV2103;
     uint16_t machine = 17;

@@ -25,6 +25,9 @@ struct Reader {
     Diagnostics &diagnostics;
     std::set<std::string> imported;
     bool ok = true;
+    // Set by includes nested too deeply, which ends the reading: a text that includes itself
+    // twice would otherwise be read again at every level, twice as often at each.
+    bool abandoned = false;
 
     int position(const std::string &file, int line) {
         if (!source.positions.empty() && source.positions.back().file == file &&
@@ -125,7 +128,7 @@ struct Reader {
         }
         std::string file = path;
         int line = 0;
-        for (std::string text; std::getline(in, text);) {
+        for (std::string text; !abandoned && std::getline(in, text);) {
             ++line;
             if (!text.empty() && text.back() == '\r')
                 text.pop_back();
@@ -174,6 +177,7 @@ struct Reader {
                 if (depth >= kMaxDepth) {
                     diagnostics.error(here, "includes nested too deeply");
                     ok = false;
+                    abandoned = true;
                     continue;
                 }
                 const std::string wanted = include ? name : name + ".asm";

@@ -163,16 +163,22 @@ private:
         for (auto &out : link_.sections) {
             const bool alloc = out->kind != SectionClass::Debug;
             const bool code = out->kind == SectionClass::Code || out->kind == SectionClass::Init;
-            uint32_t size = 0;
+            // Counted past 32 bits: pieces of no bits may together pass 4 GiB.
+            uint64_t size = 0;
             out->alignBytes = alloc ? 8 : 1;
             for (InputSection *piece : out->pieces) {
                 const uint32_t align =
                     code ? std::max<uint32_t>(piece->alignBytes, 8) : piece->alignBytes;
                 out->alignBytes = std::max(out->alignBytes, align);
-                piece->offset = alignUp(size, align);
-                size = piece->offset + piece->size;
+                size = (size + align - 1) / align * align;
+                if (alloc && size + piece->size > 4ull * memory.end)
+                    throw LinkError(tooBig(size + piece->size));
+                if (size + piece->size > UINT32_MAX)
+                    throw LinkError("section '" + out->name + "' is larger than 4 GiB");
+                piece->offset = static_cast<uint32_t>(size);
+                size += piece->size;
             }
-            out->size = alloc ? alignUp(size, 4) : size;
+            out->size = static_cast<uint32_t>(alloc ? (size + 3) / 4 * 4 : size);
             if (out->type != SHT_NOBITS) {
                 out->bytes.assign(out->size, 0);
                 if (code)
@@ -198,8 +204,9 @@ private:
         return link_.options.stackWords != 0 ? link_.options.stackWords : kStackWords;
     }
 
-    std::string tooBig() const {
-        uint32_t words = 0;
+    // `placing`: the bytes counted so far of a section still being placed.
+    std::string tooBig(uint64_t placing = 0) const {
+        uint64_t words = placing / 4;
         for (const auto &out : link_.sections)
             if (out->kind != SectionClass::Debug)
                 words += out->size / 4;

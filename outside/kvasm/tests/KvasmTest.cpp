@@ -387,6 +387,38 @@ TEST(KvasmData, WideAlignment) {
     EXPECT_EQ(alignments.at(".data"), 8u);
 }
 
+// Sizes, `dup` counts and alignments that would take the unit's sections past 16 Mi words are
+// refused: 64 nobits blocks of 16 Mi words once wrapped the section's byte size round to 4, and
+// as many data blocks filled the memory.
+TEST(KvasmData, SectionsPastTheirLimitAreRefused) {
+    const std::string full = "nobits \".bss\"\n\tlocal a : word[16777215];\n";
+    const struct {
+        std::string text;
+        int line; // of the statement refused
+    } cases[] = {
+        {full + "\tlocal b : word[2];\nend \".bss\";\n", 3},
+        {full + "end \".bss\";\ndata \".data\"\n\tlocal b : word[2] = (1);\nend \".data\";\n", 5},
+        {"data \".data\"\n\tlocal a : word = (0 dup 16777215);\n\tlocal b : word[2] = (1 dup "
+         "2);\nend \".data\";\n",
+         3},
+        {"data \".data\"\n\tlocal d : word = (1);\nend \".data\";\n" + full +
+             "\t.align 2;\nend \".bss\";\n",
+         6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Assembled a = assembleText(c.text);
+        EXPECT_FALSE(a.ok);
+        const std::string first = a.errors.substr(0, a.errors.find('\n') + 1);
+        EXPECT_EQ(first, "t.asm:" + std::to_string(c.line) +
+                             ": error: the sections pass 16777216 words\n");
+    }
+    // Up to the limit everything fits, an alignment that needs no padding included.
+    const Assembled a = assembleText(full + "\tlocal b : word;\n\t.align 16384;\nend \".bss\";\n");
+    ASSERT_TRUE(a.ok) << a.errors;
+    EXPECT_EQ(a.unit.sections[0].bssWords, 16777216u);
+}
+
 // The program: the errors of a table, each with exit status 1 and no object.
 TEST(KvasmProgram, ErrorsLeaveNoObject) {
     struct Case {
@@ -420,6 +452,11 @@ TEST(KvasmProgram, ErrorsLeaveNoObject) {
          "t.asm:2: error: more initial values than 'x' has words\n"},
         {{}, "import from nothere;\n", "t.asm:1: error: cannot find module 'nothere'\n"},
         {{}, "INCLUDE \"nothere.inc\"\n", "t.asm:1: error: cannot find 'nothere.inc'\n"},
+        // Read once per level and twice as often at each, this ran for days before the first
+        // nesting error ended the reading.
+        {{},
+         "INCLUDE \"t.asm\"\nINCLUDE \"t.asm\"\n",
+         "t.asm:1: error: includes nested too deeply\n"},
         {{}, "#define X 1\n", "t.asm:1: error: preprocessor directive left in the source\n"},
         {{}, "\tgr1 = \"x\n", "t.asm:1: error: string without its closing quote\n"},
         {{"-kvc4"},

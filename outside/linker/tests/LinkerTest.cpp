@@ -843,6 +843,30 @@ end ".bss";
     EXPECT_EQ(tool("kvrun", {"prog.abs"}, dir).exit, int((7 + zeros) & 0xff));
 }
 
+// Pieces of no bits that together pass 4 GiB (64 objects of 256 each, every one as large as the
+// chip's memory): the output section's size is counted past 32 bits, so the program is refused
+// as too big instead of wrapping round to an empty ".bss".
+TEST(LinkerLayout, PiecesPastFourGigabytesDoNotFit) {
+    ScratchDir dir("linker");
+    ASSERT_TRUE(assemble(dir, "start", kStart));
+    ASSERT_TRUE(assemble(dir, "main", function("_main", 1)));
+    kvtest::Image wide;
+    kvtest::Section bss;
+    bss.name = ".bss";
+    bss.type = SHT_NOBITS;
+    bss.size = 0x40000;
+    wide.sections.assign(0x100, bss);
+    std::vector<std::string> args = {"-q", "-oprog.abs", "start.elf", "main.elf"};
+    for (int i = 0; i < 64; ++i) {
+        args.push_back("w" + std::to_string(i) + ".elf");
+        kvtest::writeImage(dir / args.back(), wide);
+    }
+    const Outcome link = tool("linker", args, dir);
+    EXPECT_EQ(link.exit, 1);
+    EXPECT_NE(link.err.find("do not fit in the"), std::string::npos) << link.err;
+    EXPECT_FALSE(exists(dir, "prog.abs"));
+}
+
 // A weak reference pulls no member and reads 0 when nothing defines it.
 TEST(LinkerRelocation, AWeakReferenceNothingDefinesIsZero) {
     ScratchDir dir("linker");

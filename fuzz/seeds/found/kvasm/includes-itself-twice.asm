@@ -1,0 +1,2 @@
+INCLUDE "in.asm"
+INCLUDE "in.asm"
