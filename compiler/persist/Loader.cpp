@@ -800,7 +800,8 @@ void Loader::checkNodeWords() const {
 }
 
 // An entity made from a template names its instance record, which every reader of the entity
-// reads as one.
+// reads as one. A function's type is read as a function type wherever the function is named: it
+// is one, or the empty type of a name that stands for its overloads.
 void Loader::checkObjectWords() const {
     for (SmallObject *o : objects_) {
         const bool function = o->kind == ObFun || o->kind == ObFunMemb || o->kind == ObFunConv;
@@ -809,6 +810,10 @@ void Loader::checkObjectWords() const {
                                                : nullptr;
         if (info != nullptr && info->kind != ObTemplInst)
             Blob::damaged("an instance names no instance record");
+        TypeElem *type = function ? IRI::getType(o) : nullptr;
+        if (type != nullptr && !grpFUNC(type) &&
+            !(NUM(type, true) == TT_FUND && FND(type) == TP_NONE))
+            Blob::damaged("a function's type is no function type");
     }
 }
 

@@ -674,6 +674,43 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
     }
 }
 
+// A function is spelled, and its name entered in a module's tables, through its function type: a
+// function of another type fails the load, and the empty type of a name that stands for its
+// overloads loads.
+TEST_F(TreeImageTest, AFunctionOfAnotherTypeFails) {
+    SmallObject *f = nullptr;
+    {
+        LockCurrentTTT lock(&tree);
+        for (int i = 0; i < GiveBlockSize(tree.getRootBlock()); ++i)
+            if (SmallObject *o = GiveObjectByNum(i, tree.getRootBlock()); o->kind == ObFun)
+                f = o;
+    }
+    ASSERT_NE(f, nullptr);
+    const struct {
+        TPCODE code;
+        bool pointer, loads;
+    } cases[] = {{TP_INT, false, false}, {TP_VOID, true, false}, {TP_NONE, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + (c.pointer ? " *" : ""));
+        {
+            LockCurrentTTT lock(&tree);
+            TypeElem *type = CreateType(c.code);
+            setFunType(f, c.pointer ? static_cast<TypeElem *>(addPtr(type)) : type);
+        }
+        std::vector<uint8_t> bytes = imageOf(tree);
+        if (c.loads) {
+            EXPECT_NO_THROW(load(bytes));
+            continue;
+        }
+        try {
+            load(bytes);
+            ADD_FAILURE() << "a function of another type was accepted";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_STREQ(error.why(), "Invalid tree image: a function's type is no function type.");
+        }
+    }
+}
+
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
     TTT tree;
     markedTree(tree, 7);
