@@ -791,6 +791,14 @@ void Loader::checkNodeWords() const {
         // written as 0.
         if (n->tag == N_FUN_CALL && semanticRef(n) == NodeRef::Plain && n->semantic != nullptr)
             Blob::damaged("a call of an operand without type holds a subtree");
+        // The printer reads the semantic word of a function body, a constructor, a destructor, a
+        // type object and a comma as an object in every state: in state 4, where the image
+        // holds a subtree there, they hold none.
+        int t = n->tag;
+        if ((t == N_FUN_BODY || t == N_CTOR || t == N_DESTRUCTOR || t == N_TYPEDEB ||
+             t == N_COMMA) &&
+            n->state == NS_PTR_TO_TREE && n->semantic != nullptr)
+            Blob::damaged("a node that names an object holds a subtree");
         // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
         if (n->tag == N_SIZEOF && n->semantic != nullptr)
             Blob::damaged("a sizeof names an operator function");

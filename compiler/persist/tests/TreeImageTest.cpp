@@ -671,9 +671,9 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
 }
 
 // Words that the tree's printer reads as objects by the node's kind: a sizeof's semantic word,
-// kept as it stands, is read as a unary operator's function, and the reserve word of an
-// operand's holder as the operand's copy constructor. A node that holds anything else there
-// fails the load.
+// kept as it stands, is read as a unary operator's function, the reserve word of an operand's
+// holder as the operand's copy constructor, and a function body's semantic word as its function
+// in every state. A node that holds anything else there fails the load.
 TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
     struct Damage {
         const char *what;
@@ -692,6 +692,13 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
              n->right->reserve = n;
          },
          "copy constructor"},
+        {"a function body in state 4 with a subtree where its function stands",
+         [] { return CreateUnTree(CreateNode(N_FUN_BODY), CreateNode(N_DATUM)); },
+         [](Node *n) {
+             n->state = NS_PTR_TO_TREE;
+             n->semantic = n->right;
+         },
+         "names an object holds a subtree"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
