@@ -799,6 +799,13 @@ void Loader::checkNodeWords() const {
              t == N_COMMA) &&
             n->state == NS_PTR_TO_TREE && n->semantic != nullptr)
             Blob::damaged("a node that names an object holds a subtree");
+        // A declaration's semantic word is read as its object in state 3 and as a text in the
+        // states that neither name a set of functions nor leave it undefined; the image holds
+        // an object or a subtree there, never a text.
+        if ((t == N_DATUM || t == N_DATA_REF || t == N_TMPL_PARAM) && n->semantic != nullptr &&
+            n->state != NS_PTR_TO_TABLE && n->state != NS_OVERLOADED_SET &&
+            n->state != NS_NOT_DEFINED)
+            Blob::damaged("a declaration names its object in a state that reads a text");
         // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
         if (n->tag == N_SIZEOF && n->semantic != nullptr)
             Blob::damaged("a sizeof names an operator function");

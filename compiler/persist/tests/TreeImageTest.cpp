@@ -672,8 +672,9 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
 
 // Words that the tree's printer reads as objects by the node's kind: a sizeof's semantic word,
 // kept as it stands, is read as a unary operator's function, the reserve word of an operand's
-// holder as the operand's copy constructor, and a function body's semantic word as its function
-// in every state. A node that holds anything else there fails the load.
+// holder as the operand's copy constructor, a function body's semantic word as its function in
+// every state, and a declaration's as a text in the states of a text. A node that holds anything
+// else there fails the load.
 TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
     struct Damage {
         const char *what;
@@ -699,6 +700,14 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
              n->semantic = n->right;
          },
          "names an object holds a subtree"},
+        {"a declaration of a variable in a state whose semantic word is a text",
+         [] {
+             Node *datum = CreateNode(N_DATUM);
+             datum->state = NS_PTR_TO_TABLE;
+             datum->semantic = ReserveObject(TTT::get_ttt()->getRootBlock(), ObVar);
+             return datum;
+         },
+         [](Node *n) { n->state = NS_PART_DEFINED; }, "state that reads a text"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
