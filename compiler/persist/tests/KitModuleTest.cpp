@@ -165,6 +165,13 @@ std::vector<std::string> tablePrograms() {
 
 class KitModuleTable : public ::testing::TestWithParam<std::string> {};
 
+std::vector<std::string> names(const std::vector<Name> &table) {
+    std::vector<std::string> out;
+    for (const Name &name : table)
+        out.push_back(name.text);
+    return out;
+}
+
 // Every program of the table, compiled as kvcc compiles it (exceptions and run-time type
 // information on, the kit's headers on the include path) and then without those options, loads
 // back into a tree that builds the stored image again. Without exceptions a program that throws
@@ -184,7 +191,19 @@ TEST_P(KitModuleTable, BuildsTheStoredImageAgain) {
         if (status != 0 && options.empty() && printed.find("error 0915") != std::string::npos)
             continue;
         ASSERT_EQ(status, 0) << printed;
-        expectStoredImageAgain(modulePath(dir, "p.cpp"));
+        std::string path = modulePath(dir, "p.cpp");
+        expectStoredImageAgain(path);
+        // The loaded tree prints, and names what the compiler's tree named.
+        OFILE::OFile in(path.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+        OFILE::OIterator it(&in, Module::classId, false);
+        auto *module = dynamic_cast<Module *>(*it);
+        ASSERT_NE(module, nullptr);
+        IRI::TTT *tree = module->getTTT();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_FALSE(IRI::testing::dumpTree(*tree).empty());
+        Module tables(tree, Module::ordinary);
+        EXPECT_EQ(names(tables.getPublics()), names(module->getPublics()));
+        EXPECT_EQ(names(tables.getExterns()), names(module->getExterns()));
     }
 }
 
