@@ -57,8 +57,7 @@ NodeRef semanticRef(Node *n) {
         if (callee == nullptr || callee->ntype == nullptr)
             return NodeRef::Plain; // written as 0
         // A class object called through its call operator may be bound to a reference first.
-        TypeElem *t = typeElement(skipRefs(callee->ntype));
-        return t != nullptr && t->tag == TT_CLASS ? NodeRef::Object : NodeRef::Node;
+        return classCLASS(callee->ntype) ? NodeRef::Object : NodeRef::Node;
     }
     case N_TYPE_CONV:
     case N_TYPEID:
@@ -87,6 +86,7 @@ NodeRef semanticRef(Node *n) {
     case 97:
         return NodeRef::Sized;
     case 3:
+    case N_LINKAGE: // read as the text of an assembly statement
     case 40:
     case 42:
     case 70:

@@ -24,6 +24,7 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace QOR::IRI {
 
@@ -53,6 +54,7 @@ void Loader::load(TTT *tree) {
     resolveBlocks();
     resolveObjects();
     checkObjectWords();
+    checkUsedMarks();
     resolvePacks();
     resolveCValues();
     checkArraySizes();
@@ -691,8 +693,7 @@ uint32_t Loader::callSubtree(size_t i) const {
     uint32_t callee = rawNodes_[raw.right - 1].down;
     TypeElem *type = callee != 0 ? getType(rawNodes_[callee - 1].ntype) : nullptr;
     // The test of the image's layout: a class object, perhaps bound to a reference first.
-    TypeElem *called = type != nullptr ? typeElement(skipRefs(type)) : nullptr;
-    if (called == nullptr || called->tag == TT_CLASS)
+    if (type == nullptr || classCLASS(type))
         return 0;
     return raw.semantic;
 }
@@ -786,6 +787,25 @@ void Loader::checkNodeWords() const {
         if (n->tag == N_AGGREGATE && n->state != 0 && n->state != NS_PTR_TO_TABLE &&
             n->reserve != nullptr)
             Blob::damaged("an aggregate's member word names no object");
+        // A call whose callee has no type holds no subtree of its first operand: the word is
+        // written as 0.
+        if (n->tag == N_FUN_CALL && semanticRef(n) == NodeRef::Plain && n->semantic != nullptr)
+            Blob::damaged("a call of an operand without type holds a subtree");
+        // The printer reads the semantic word of a function body, a constructor, a destructor, a
+        // type object and a comma as an object in every state: in state 4, where the image
+        // holds a subtree there, they hold none.
+        int t = n->tag;
+        if ((t == N_FUN_BODY || t == N_CTOR || t == N_DESTRUCTOR || t == N_TYPEDEB ||
+             t == N_COMMA) &&
+            n->state == NS_PTR_TO_TREE && n->semantic != nullptr)
+            Blob::damaged("a node that names an object holds a subtree");
+        // A declaration's semantic word is read as its object in state 3 and as a text in the
+        // states that neither name a set of functions nor leave it undefined; the image holds
+        // an object or a subtree there, never a text.
+        if ((t == N_DATUM || t == N_DATA_REF || t == N_TMPL_PARAM) && n->semantic != nullptr &&
+            n->state != NS_PTR_TO_TABLE && n->state != NS_OVERLOADED_SET &&
+            n->state != NS_NOT_DEFINED)
+            Blob::damaged("a declaration names its object in a state that reads a text");
         // A sizeof calls no operator function: its semantic word, kept as it stands, is empty.
         if (n->tag == N_SIZEOF && n->semantic != nullptr)
             Blob::damaged("a sizeof names an operator function");
@@ -800,7 +820,9 @@ void Loader::checkNodeWords() const {
 }
 
 // An entity made from a template names its instance record, which every reader of the entity
-// reads as one.
+// reads as one; a compound scope has its block. A function's type is read as a function type
+// wherever the function is named: it is one, or the empty type of a name that stands for its
+// overloads.
 void Loader::checkObjectWords() const {
     for (SmallObject *o : objects_) {
         const bool function = o->kind == ObFun || o->kind == ObFunMemb || o->kind == ObFunConv;
@@ -809,6 +831,83 @@ void Loader::checkObjectWords() const {
                                                : nullptr;
         if (info != nullptr && info->kind != ObTemplInst)
             Blob::damaged("an instance names no instance record");
+        // A compound statement's scope is named by the unique number of its block.
+        if (o->kind == ObCmpd && getCmpdLocals(o) == nullptr)
+            Blob::damaged("a compound scope has no block");
+        TypeElem *type = function ? IRI::getType(o) : nullptr;
+        if (type != nullptr && !grpFUNC(type) &&
+            !(NUM(type, true) == TT_FUND && FND(type) == TP_NONE))
+            Blob::damaged("a function's type is no function type");
+    }
+}
+
+// A module's name tables take the objects its tree uses: the marking walks the statements and
+// reads these words as objects (DetermineUsed), some of them whatever the node's state. Each must
+// name an object of the image, or nothing.
+void Loader::checkUsedMarks() const {
+    std::unordered_set<const void *> objects(objects_.begin(), objects_.end());
+    auto object = [&objects](const void *word) {
+        if (word != nullptr && objects.count(word) == 0)
+            Blob::damaged("a word the marking of used objects reads names no object");
+    };
+    auto reserves = [&object](Node *slot) {
+        if (slot != nullptr && slot->down != nullptr && slot->down->tag == N_LIST)
+            slot = slot->down->right;
+        for (; slot != nullptr; slot = slot->right)
+            object(slot->reserve);
+    };
+    for (Node *x : nodes_) {
+        int t = x->tag;
+        if ((t >= N_THROW && t <= N_EXCLUSIV) || t == N_RETURN || t == N_ASSIGN ||
+            (t >= N_MULT_ASSIGN && t <= N_OR_ASSIGN) || t == N_DATA_REF || t == N_ARROW_STAR ||
+            (t >= N_COMPLMNT && t <= N_POST_DEC) || t == N_INDEX ||
+            (t >= N_UNARY_MUL && t <= N_UNARY_MINUS) || t == N_COMMA) {
+            if (x->state != NS_PTR_TO_TREE || t == N_THROW || t == N_RETURN)
+                object(x->semantic);
+            continue;
+        }
+        Node *callee = t == N_FUN_CALL && x->right != nullptr ? x->right->down : nullptr;
+        switch (t) {
+        case N_DATUM:
+            object(x->reserve);
+            reserves(x->right);
+            break;
+        case N_FUN_CALL:
+            if (callee != nullptr && callee->ntype != nullptr && classCLASS(callee->ntype))
+                object(x->semantic);
+            reserves(x->right != nullptr ? x->right->right : nullptr);
+            break;
+        case N_NEW:
+        case N_GLOBAL_NEW:
+        case N_NEW_ARRAY:
+        case N_GLOBAL_NEW_ARRAY:
+        case N_DELETE:
+        case N_GLOBAL_DELETE:
+        case N_DELETE_ARRAY:
+        case N_GLOBAL_DELETE_ARRAY:
+            if (!isNewForm(x) || x->state != NS_PASS1_DONE)
+                object(x->semantic);
+            object(x->reserve);
+            if (x->right != nullptr) {
+                object(x->right->semantic);
+                object(x->right->reserve);
+            }
+            break;
+        case N_TRY:
+            if (Node *handlers = x->right != nullptr && x->right->right != nullptr
+                                     ? x->right->right->down
+                                     : nullptr;
+                handlers != nullptr && handlers->tag == N_LIST)
+                for (Node *e = handlers->right; e != nullptr; e = e->right)
+                    object(e->reserve);
+            break;
+        case N_INIT_MEMBER:
+            object(x->semantic);
+            object(x->reserve);
+            break;
+        default:
+            break;
+        }
     }
 }
 

@@ -133,6 +133,7 @@ private:
     void checkNodeLinks() const;
     void checkNodeWords() const;
     void checkObjectWords() const;
+    void checkUsedMarks() const;
     void resolveNodes();
     void resolveNodeWord(Node *n, int which, uint32_t rawWord);
     void resolveBlocks();

@@ -497,7 +497,9 @@ bool marksSemanticObject(NodeTag tag) {
 void markUsedBy(Node *x) {
     NodeTag tag = x->tag;
     if (marksSemanticObject(tag)) {
-        setUsed2(objectIn(x->semantic));
+        // An operator in state 4 holds a subtree there, not its operator function.
+        if (x->state != NS_PTR_TO_TREE || tag == N_THROW || tag == N_RETURN)
+            setUsed2(objectIn(x->semantic));
         return;
     }
     switch (tag) {

@@ -31,6 +31,8 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace QOR::FEC {
@@ -313,6 +315,10 @@ Node *CreateHandlerNode(SmallObject *param, TypeElem *type, Node *body) {
         StorageE storage = param->kind == ObFormPar ? getFormParMode(param) : ST_AUTO;
         bool used = param->kind == ObFormPar && getFormParUsed(param);
         TypeElem *paramType = param->kind == ObFormPar ? getFormParType(param) : type;
+        // A parameter's words mean other things to a variable (its scope block would stand as
+        // the variable's earlier type, its slot number as its default value): none carries over.
+        if (param->kind == ObFormPar)
+            std::fill(std::begin(param->words), std::end(param->words), AttrWord(0));
         setObMode(param, ObVar);
         setVarStorage(param, storage);
         setVarType(param, toPointer(paramType));

@@ -1,7 +1,7 @@
-// Module files the installed kvcpp writes at phase 0 (KORVANE names the kit): each tree, loaded
-// back, builds the very image the compiler stored and keeps the class keys of its classes; two
-// runs on one source write the same bytes; and damaged copies of them load or fail with the
-// library's error, nothing else.
+// Module files the installed kvcpp writes at phase 0 (KORVANE names the kit), those of every
+// program of the compiler's C++ table among them: each tree, loaded back, builds the very image
+// the compiler stored and keeps the class keys of its classes; two runs on one source write the
+// same bytes; and damaged copies of them load or fail with the library's error, nothing else.
 
 #include "compiler/persist/ModuleFile.h"
 #include "compiler/persist/OFileErr.h"
@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,19 +30,31 @@ namespace {
 using OFILE::test::readFile;
 using OFILE::test::Scratch;
 
-// kvcpp -P0 on the text as name in the folder: the module file's path.
-std::string compile(const Scratch &dir, const std::string &name, const std::string &text) {
+// kvcpp -P0 with the options on the text as name in the folder: its exit status, with what it
+// printed in the folder's kvcpp.out.
+int runKvcpp(const Scratch &dir, const std::string &name, const std::string &text,
+             const std::string &options) {
     const char *kit = std::getenv("KORVANE");
     if (kit == nullptr)
         ADD_FAILURE() << "KORVANE names no kit";
     std::string source = dir.path(name);
     OFILE::test::writeFile(source, std::vector<uint8_t>(text.begin(), text.end()));
-    std::string module = source.substr(0, source.rfind('.')) + ".ir";
     std::string command = "cd '" + dir.kvtest::ScratchDir::path() + "' && KORVANE='" +
-                          (kit ? kit : "") + "' '" + (kit ? kit : "") +
-                          "/bin/kvcpp' -nologo -P0 '" + source + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return module;
+                          (kit ? kit : "") + "' '" + (kit ? kit : "") + "/bin/kvcpp' -nologo -P0" +
+                          options + " '" + source + "' >'" + dir.path("kvcpp.out") + "' 2>&1";
+    return std::system(command.c_str());
+}
+
+// The module file kvcpp writes for the source at phase 0.
+std::string modulePath(const Scratch &dir, const std::string &name) {
+    std::string source = dir.path(name);
+    return source.substr(0, source.rfind('.')) + ".ir";
+}
+
+// kvcpp -P0 on the text as name in the folder: the module file's path.
+std::string compile(const Scratch &dir, const std::string &name, const std::string &text) {
+    EXPECT_EQ(runKvcpp(dir, name, text, ""), 0) << name;
+    return modulePath(dir, name);
 }
 
 // The image a module's tree builds again, its length word first as the file holds it.
@@ -135,6 +149,76 @@ TEST(KitModule, TableProgramsBuildTheStoredImageAgain) {
                                        std::string(text.begin(), text.end())));
     }
 }
+
+// The programs of the compiler's C++ table (read from the source tree), in name order.
+std::vector<std::string> tablePrograms() {
+    std::vector<std::string> files;
+    const std::filesystem::path root = "../../driver/tests/cxx";
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+         it.increment(error))
+        if (it->is_regular_file() && it->path().extension() == ".cpp")
+            files.push_back(it->path().generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class KitModuleTable : public ::testing::TestWithParam<std::string> {};
+
+std::vector<std::string> names(const std::vector<Name> &table) {
+    std::vector<std::string> out;
+    for (const Name &name : table)
+        out.push_back(name.text);
+    return out;
+}
+
+// Every program of the table, compiled as kvcc compiles it (exceptions and run-time type
+// information on, the kit's headers on the include path) and then without those options, loads
+// back into a tree that builds the stored image again. Without exceptions a program that throws
+// or catches fails with error 0915 and is left out.
+TEST_P(KitModuleTable, BuildsTheStoredImageAgain) {
+    std::vector<uint8_t> bytes = readFile(GetParam());
+    ASSERT_FALSE(bytes.empty());
+    std::string text(bytes.begin(), bytes.end());
+    const char *kit = std::getenv("KORVANE");
+    std::string include = std::string(" -I'") + (kit ? kit : "") + "/include'";
+    for (std::string options : {" -except -rtti", ""}) {
+        SCOPED_TRACE("options:" + options);
+        Scratch dir;
+        int status = runKvcpp(dir, "p.cpp", text, options + include);
+        std::vector<uint8_t> out = readFile(dir.path("kvcpp.out"));
+        std::string printed(out.begin(), out.end());
+        if (status != 0 && options.empty() && printed.find("error 0915") != std::string::npos)
+            continue;
+        ASSERT_EQ(status, 0) << printed;
+        std::string path = modulePath(dir, "p.cpp");
+        expectStoredImageAgain(path);
+        // The loaded tree prints, and names what the compiler's tree named.
+        OFILE::OFile in(path.c_str(), OFILE::OFile::modeReadOnly, nullptr);
+        OFILE::OIterator it(&in, Module::classId, false);
+        auto *module = dynamic_cast<Module *>(*it);
+        ASSERT_NE(module, nullptr);
+        IRI::TTT *tree = module->getTTT();
+        ASSERT_NE(tree, nullptr);
+        EXPECT_FALSE(IRI::testing::dumpTree(*tree).empty());
+        Module tables(tree, Module::ordinary);
+        EXPECT_EQ(names(tables.getPublics()), names(module->getPublics()));
+        EXPECT_EQ(names(tables.getExterns()), names(module->getExterns()));
+    }
+}
+
+// A gtest name per program: its path below the table's folder with the separators as '_'.
+std::string programName(const ::testing::TestParamInfo<std::string> &info) {
+    std::string name = info.param.substr(std::string("../../driver/tests/cxx/").size());
+    name = name.substr(0, name.size() - 4);
+    for (char &c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, KitModuleTable, ::testing::ValuesIn(tablePrograms()),
+                         programName);
 
 // A C++ structure, class and union keep their keys through the module file (the texts of C++
 // name all of them "class", so a dump of the tree does not show it).

@@ -597,6 +597,48 @@ TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
     }
 }
 
+// A call whose callee has no type writes its semantic word as 0, and the printer reads any other
+// value there as the subtree of the call's object expression: an image that puts a value there
+// fails the load.
+TEST(TreeImageDamage, ACallOfAnOperandWithoutTypeHoldsNoSubtree) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+    {
+        LockCurrentTTT lock(&tree);
+        Node *call = CreateUnTree(CreateNode(N_FUN_CALL), CreateNode(N_DATUM));
+        call->pos.line = int32_t(MARK + 20);
+        appendStatement(tree, call);
+    }
+    std::vector<uint8_t> bytes = imageOf(tree);
+    ASSERT_NO_THROW(load(bytes));
+    // The line, the column and the serial number, then the semantic word.
+    putWord(bytes, markAt(bytes, MARK + 20) + 12, 1);
+    try {
+        load(bytes);
+        ADD_FAILURE() << "a call without a typed callee held a subtree";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("holds a subtree"), std::string::npos)
+            << error.why();
+    }
+}
+
+// A linkage statement keeps its text, which the printer shows as an assembly statement's.
+TEST(TreeImageLayout, ALinkageStatementKeepsItsText) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+    {
+        LockCurrentTTT lock(&tree);
+        Node *linkage = CreateNode(N_LINKAGE);
+        linkage->semantic = PutIdent("C++");
+        appendStatement(tree, linkage);
+    }
+    std::unique_ptr<TTT> loaded = load(imageOf(tree));
+    EXPECT_EQ(compareTrees(tree, *loaded), "");
+    EXPECT_NE(dumpTree(*loaded).find("String: `C++'"), std::string::npos) << dumpTree(*loaded);
+}
+
 // A block's start whose end is a node of another kind fails the load: the walks over statements
 // pass a block through its end and read that end's words as nodes.
 TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
@@ -629,9 +671,10 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
 }
 
 // Words that the tree's printer reads as objects by the node's kind: a sizeof's semantic word,
-// kept as it stands, is read as a unary operator's function, and the reserve word of an
-// operand's holder as the operand's copy constructor. A node that holds anything else there
-// fails the load.
+// kept as it stands, is read as a unary operator's function, the reserve word of an operand's
+// holder as the operand's copy constructor, a function body's semantic word as its function in
+// every state, and a declaration's as a text in the states of a text. A node that holds anything
+// else there fails the load.
 TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
     struct Damage {
         const char *what;
@@ -650,6 +693,21 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
              n->right->reserve = n;
          },
          "copy constructor"},
+        {"a function body in state 4 with a subtree where its function stands",
+         [] { return CreateUnTree(CreateNode(N_FUN_BODY), CreateNode(N_DATUM)); },
+         [](Node *n) {
+             n->state = NS_PTR_TO_TREE;
+             n->semantic = n->right;
+         },
+         "names an object holds a subtree"},
+        {"a declaration of a variable in a state whose semantic word is a text",
+         [] {
+             Node *datum = CreateNode(N_DATUM);
+             datum->state = NS_PTR_TO_TABLE;
+             datum->semantic = ReserveObject(TTT::get_ttt()->getRootBlock(), ObVar);
+             return datum;
+         },
+         [](Node *n) { n->state = NS_PART_DEFINED; }, "state that reads a text"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -667,6 +725,85 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
         try {
             load(imageOf(tree));
             ADD_FAILURE() << "the damaged words loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
+// A function is spelled, and its name entered in a module's tables, through its function type: a
+// function of another type fails the load, and the empty type of a name that stands for its
+// overloads loads.
+TEST_F(TreeImageTest, AFunctionOfAnotherTypeFails) {
+    SmallObject *f = nullptr;
+    {
+        LockCurrentTTT lock(&tree);
+        for (int i = 0; i < GiveBlockSize(tree.getRootBlock()); ++i)
+            if (SmallObject *o = GiveObjectByNum(i, tree.getRootBlock()); o->kind == ObFun)
+                f = o;
+    }
+    ASSERT_NE(f, nullptr);
+    const struct {
+        TPCODE code;
+        bool pointer, loads;
+    } cases[] = {{TP_INT, false, false}, {TP_VOID, true, false}, {TP_NONE, false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + (c.pointer ? " *" : ""));
+        {
+            LockCurrentTTT lock(&tree);
+            TypeElem *type = CreateType(c.code);
+            setFunType(f, c.pointer ? static_cast<TypeElem *>(addPtr(type)) : type);
+        }
+        std::vector<uint8_t> bytes = imageOf(tree);
+        if (c.loads) {
+            EXPECT_NO_THROW(load(bytes));
+            continue;
+        }
+        try {
+            load(bytes);
+            ADD_FAILURE() << "a function of another type was accepted";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_STREQ(error.why(), "Invalid tree image: a function's type is no function type.");
+        }
+    }
+}
+
+// What the readers of a loaded tree take without looking: the marking of used objects reads the
+// reserve word of a typed allocation as an object, and the printer names a compound scope by
+// the number of its block. A tree that lacks them fails the load.
+TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
+    struct Damage {
+        const char *what;
+        void (*apply)(TTT &tree);
+        const char *message;
+    };
+    const Damage damages[] = {
+        {"a typed allocation with a value in its reserve word",
+         [](TTT &tree) {
+             Node *allocation = CreateUnTree(CreateNode(N_NEW), CreateNode(N_DATUM));
+             allocation->state = NS_PASS1_DONE;
+             allocation->reserve = reinterpret_cast<void *>(intptr_t(0x2032));
+             appendStatement(tree, allocation);
+         },
+         "marking of used objects"},
+        {"a compound scope without its block",
+         [](TTT &tree) { ReserveObject(tree.getRootBlock(), ObCmpd); },
+         "compound scope has no block"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        {
+            LockCurrentTTT lock(&tree);
+            damage.apply(tree);
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged tree loaded";
         } catch (const OFILE::OFileErr &error) {
             EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
                 << error.why();

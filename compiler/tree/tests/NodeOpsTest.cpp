@@ -6,6 +6,7 @@
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeChains.h"
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -432,6 +433,25 @@ TEST_F(NodeOpsTest, DetermineUsedMarksTheReferencedObjects) {
     DetermineUsed(aggregate);
     for (SmallObject *o : objects)
         EXPECT_TRUE(getUsed(o)) << o->kind;
+    EXPECT_TRUE(getUsed(function));
+}
+
+// An operator in state 4 holds a subtree in its semantic word: the marking leaves it as it is
+// (an EMPTY node there would read as a variable and take its used bit), and marks the operator
+// function of the same operator in another state.
+TEST_F(NodeOpsTest, DetermineUsedLeavesAnOperatorsSubtree) {
+    Node *subtree = CreateUnTree(node(N_EMPTY), node(N_INTEGER));
+    Node *held = CreateBinTree(node(N_PLUS), node(N_INTEGER), node(N_INTEGER));
+    held->state = NS_PTR_TO_TREE;
+    held->semantic = subtree;
+    unsigned char before[sizeof(Node)];
+    std::memcpy(before, subtree, sizeof(Node));
+    DetermineUsed(held);
+    EXPECT_EQ(std::memcmp(before, subtree, sizeof(Node)), 0);
+    SmallObject *function = makeObject(ObFun);
+    Node *called = CreateBinTree(node(N_PLUS), node(N_INTEGER), node(N_INTEGER));
+    called->semantic = function;
+    DetermineUsed(called);
     EXPECT_TRUE(getUsed(function));
 }
 
