@@ -601,14 +601,19 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
         if (kind == ICI::dvkParameter && function == nullptr) {
             lines.line() << "DW_AT_address_class, uconst, 0,\n";
         } else if (object != nullptr && object->isRegister() && object->getVariableReg() != 0) {
-            lines.line() << "DW_AT_location, locdesc, {DW_OP_reg" << object->getVariableReg() - 1
-                         << ", 0, 0},\n";
+            // A parameter passed by address: the register holds the object's address.
+            lines.line() << "DW_AT_location, locdesc, {DW_OP_" << (variable.byAddress ? "b" : "")
+                         << "reg" << object->getVariableReg() - 1 << ", 0, 0},\n";
         } else {
             std::string offset = "0";
             if (object != nullptr && !object->isRegister() && object->getOffset() != 0 &&
                 function != nullptr)
                 offset = function->exprTable()->getString(object->getOffset());
-            lines.line() << "DW_AT_location, locdesc, {DW_OP_fbreg, " << offset << ", 0},\n";
+            if (variable.byAddress)
+                lines.line() << "DW_AT_location, locdesc, {{DW_OP_fbreg, " << offset
+                             << ", 0}, {DW_OP_deref, 0, 0}},\n";
+            else
+                lines.line() << "DW_AT_location, locdesc, {DW_OP_fbreg, " << offset << ", 0},\n";
         }
     } else {
         lines.line() << "DW_AT_location, locdesc, {DW_OP_addr, " << label << ", 0},\n";

@@ -120,6 +120,11 @@ private:
 // Whether the statements from node on declare a variable-length array object.
 bool declaresVariableArray(AllTTT &tree, NodeIterator node);
 
+// Whether a value of the type travels as the address of an object: a class, pointer-to-member
+// or complex argument as the address of the caller's copy, such a result through the hidden
+// result slot, such a parameter's slot holding the address.
+bool passedByAddress(AllTTT &tree, IRI::TypeElem *type);
+
 class FunctionGenerator {
 public:
     enum EvaluateDirectionE { edNothing = 0, edValue = 1, edLocation = 2 };
@@ -475,11 +480,14 @@ public:
     TypeHelper::TypeSpec complexPart(IRI::TypeElem *type) const;
     IRI::TypeElem *fundamentalOf(TypeHelper::TypeSpec s) const;
     // A complex node, or a real or truth value of complex operands: its code, with result set,
-    // and true; false for a node the other handlers take (a complex object's location among
-    // them). A complex value asked for otherwise than for its effects stops the unit.
+    // and true; false for a node the other handlers take (a complex object's location and a
+    // call among them). A complex value asked for as a value is the address of an object
+    // holding it, as a class value is.
     bool evaluateComplex(NodeIterator node, EvaluateDirection direction, Result *result);
-    // Parameters and results of complex types are not lowered: the unit stops.
-    void checkComplexSignature(IRI::SmallObject *function);
+    // ++ or -- on a complex object: the value of the expression, with the object's address.
+    ComplexValue complexStep(NodeIterator node, Reg *address);
+    // return of a complex value: stored through the hidden result slot.
+    void returnComplex(NodeIterator node, NodeIterator operand, IRI::TypeElem *type);
     ComplexValue complexValue(NodeIterator node);
     Reg complexAddress(NodeIterator lvalue);
     ComplexValue loadComplex(Reg address, TypeHelper::TypeSpec s, NodeIterator node);

@@ -127,6 +127,8 @@ public:
     DebugVariableKind variableKind = dvkNoKind;
     bool declaration = false;
     bool artificial = false;
+    // The variable's slot holds the object's address (a parameter passed by address).
+    bool byAddress = false;
     unsigned startScope = 0;
     std::string constValue;
     // Owned by the entry; the entries are never destroyed, so the nodes live for the run.
