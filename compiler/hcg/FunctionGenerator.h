@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -454,6 +455,8 @@ public:
                         ICI::ParamList &parameters, Reg result, ICI::Block *continuation);
     // An assembler statement: one inline-assembly instruction in a block of its own.
     void generateAsm(NodeIterator statement);
+    // Whether an assembler statement of the function's body names the object.
+    bool namedInAssembly(IRI::SmallObject *object);
 
     // Variable-length arrays: a bound computed where its declaration stands, kept for the sizes
     // that name it; the storage of an array object taken from the stack where its declaration
@@ -639,6 +642,8 @@ public:
     std::map<IRI::SmallObject *, ICI::Variable *> locals;
     // The locals aligned above the frame's alignment, with their alignment.
     std::map<ICI::Variable *, int> frameAligned;
+    // The objects the body's assembler statements name, gathered on first use.
+    std::unique_ptr<std::set<IRI::SmallObject *>> assemblyNames;
     FullExpression fullExpression;
     std::map<IRI::SmallObject *, ICI::Block *> labels;
     ICI::Block *breakBlock = nullptr;

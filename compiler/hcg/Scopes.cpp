@@ -417,7 +417,10 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
         ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,
                                                       tt().getExplicitAlignment(object));
-        alignInFrame(variable);
+        // An assembler text can name only a frame offset: a local it names keeps its slot, at
+        // an offset that is a multiple of its alignment.
+        if (!namedInAssembly(object))
+            alignInFrame(variable);
         if (currentBlock != nullptr)
             variable->addDefinedBlock(currentBlock->getFirstLabel());
         enterLocal(object, variable);
