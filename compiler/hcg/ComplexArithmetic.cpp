@@ -43,6 +43,7 @@ bool isLocationTag(int tag) {
     case IRI::N_INDEX:
     case IRI::N_DIR_PTR:
     case IRI::N_INDR_PTR:
+    case IRI::N_COMP_LITERAL:
         return true;
     default:
         return false;
@@ -136,6 +137,7 @@ void FunctionGenerator::returnComplex(NodeIterator node, NodeIterator operand, T
 }
 
 Reg FunctionGenerator::complexAddress(NodeIterator lvalue) {
+    // A C tree's complex lvalues are all locations: no command line reaches the stop.
     if (!isLocationTag(lvalue.tag()))
         notAvailable("complex arithmetic (_Complex)");
     return convertLValue2Poinetr(evaluate(lvalue, edLocation), lvalue, 0);
@@ -290,6 +292,8 @@ FunctionGenerator::ComplexValue FunctionGenerator::complexValue(NodeIterator nod
         return v;
     }
     default:
+        // The front end makes no other complex node (complex types exist only under -Tc99):
+        // no command line reaches the stop.
         if (!isLocationTag(node.tag()))
             notAvailable("complex arithmetic (_Complex)");
         return loadComplex(complexAddress(node), s, node);

@@ -699,11 +699,15 @@ void FunctionGenerator::generateInit(NodeIterator node, NodeIterator init, TypeE
         return;
     }
     if (isComplex(type)) {
-        // An element or member of complex type: both parts, 0 where no value is written.
+        // An element or member of complex type: both parts, 0 where no value is written. A
+        // compound literal's value comes in braces.
         TypeHelper::TypeSpec part = complexPart(type);
+        NodeIterator written = init;
+        if (isNode(written) && written.tag() == IRI::N_AGGREGATE)
+            written = isNode(written.getRight()) ? written.first() : NodeIterator();
         ComplexValue value;
-        if (isNode(init)) {
-            value = convertComplex(complexValue(init), part, at);
+        if (isNode(written)) {
+            value = convertComplex(complexValue(written), part, at);
         } else {
             Reg zero = loadConstant(part, exprs().installNumber("0"), at, false);
             value = ComplexValue{zero, zero, part};

@@ -1,7 +1,8 @@
 /* complex float, double and long double passed to and returned from functions: by value (the
    callee's changes stay its own), through function pointers, through ..., results used at once
    in arithmetic, as arguments and as return values and in initialisers of elements and members
-   (the ones not written are 0), nested calls and recursion */
+   (the ones not written are 0), nested calls and recursion; compound literals, commas, members
+   of returned structures and conditional operators as arguments */
 #ifdef __GNUC__
 #include <complex.h>
 #define IU _Complex_I
@@ -103,8 +104,13 @@ int main(void) {
     double _Complex v[3] = {a, power(a, 2)};
     if (r.a != 2.0 * a || r.b != 0 || v[0] != a || v[1] != a * a || v[2] != 0)
         fails = fails ? fails : 12;
+    double _Complex *pa = &a;
+    if (twice((double _Complex){1.5}) != 3 || twice((v[2] = 1, v[2])) != 2 ||
+        twice(swap(q).b) != 4 || twice(pa ? *pa : v[0]) != 2.0 * a ||
+        (double _Complex){v[1]} != v[1])
+        fails = fails ? fails : 13;
     double re = twice(a);
     if (re != 2.0 || (int)power(2.0, 3) != 8 || !power(IU, 2) || (twice(0) ? 1 : 0))
-        fails = fails ? fails : 13;
+        fails = fails ? fails : 14;
     return fails;
 }
