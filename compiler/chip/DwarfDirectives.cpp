@@ -624,8 +624,10 @@ void DwarfWriter::variableLines(std::ostream &out, ICI::DebugVariable &variable,
         if (kind == ICI::dvkParameter && function == nullptr) {
             lines.line() << "DW_AT_address_class, uconst, 0,\n";
         } else if (object != nullptr && object->isRegister() && object->getVariableReg() != 0) {
-            lines.line() << "DW_AT_location, locdesc, {DW_OP_reg" << object->getVariableReg() - 1
-                         << ", 0, 0},\n";
+            // The register holds the value, or the object's address for a parameter passed by
+            // address.
+            lines.line() << "DW_AT_location, locdesc, {DW_OP_" << (variable.indirect ? "b" : "")
+                         << "reg" << object->getVariableReg() - 1 << ", 0, 0},\n";
         } else {
             std::string offset = "0";
             if (object != nullptr && !object->isRegister() && object->getOffset() != 0 &&

@@ -33,11 +33,6 @@ std::pair<NodeIterator, NodeIterator> firstTwoArguments(NodeIterator call) {
     return {first, second};
 }
 
-bool passedByAddress(AllTTT &t, TypeElem *type) {
-    IRI::TypeTag tag = t.NUM(type, true);
-    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
-}
-
 } // namespace
 
 FunctionGenerator::VaArgument FunctionGenerator::startVaArgument(NodeIterator node) {

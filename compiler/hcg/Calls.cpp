@@ -6,6 +6,7 @@
 #include "compiler/ici/DebugInfo.h"
 #include "compiler/tree/CompositeAttributes.h"
 #include "compiler/tree/TypeElem.h"
+#include "compiler/tree/TypeQueries.h"
 
 #include <cstring>
 
@@ -36,12 +37,6 @@ bool isFunctionKind(int kind) {
     return kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv;
 }
 
-// Class and pointer-to-member values travel as the address of an object.
-bool passedByAddress(AllTTT &t, TypeElem *type) {
-    IRI::TypeTag tag = t.NUM(type, true);
-    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
-}
-
 bool isReference(AllTTT &t, TypeElem *type) {
     IRI::TypeTag tag = t.NUM(type, true);
     return tag == IRI::TT_REFERENCE || tag == IRI::TT_RREFERENCE;
@@ -54,6 +49,14 @@ int ctorDtorCode(AllTTT &t, SmallObject *function) {
 }
 
 } // namespace
+
+bool passedByAddress(AllTTT &t, TypeElem *type) {
+    if (type == nullptr)
+        return false;
+    IRI::TypeTag tag = t.NUM(type, true);
+    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB ||
+           (tag == IRI::TT_FUND && IRI::grpCOMPLEX(IRI::Btype(type)));
+}
 
 TypeElem *objectParameterType(AllTTT &t, SmallObject *function) {
     IRI::BlockTables *block = t.getBlock(function);
@@ -396,7 +399,11 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
             parameters.emplace_back(typeSpecOf(argument.type).type, argument.value);
             continue;
         }
-        TypeHelper::TypeSpec s = types().getRValueTypeSpec(argument.type, 0);
+        // The spec of the address (a complex type's rvalue type is its own).
+        TypeHelper::TypeSpec s = types().getRValueTypeSpec(
+            isComplex(argument.type) ? static_cast<TypeElem *>(tt().addPtr(argument.type))
+                                     : argument.type,
+            0);
         if (argument.storage != nullptr) {
             parameters.emplace_back(s.type, argument.value);
             continue;

@@ -3,8 +3,9 @@
 // them. Objects are reached through the usual locations; + - * /, unary minus, assignment,
 // compound assignment, == and != and the conversions between real, integer and complex types
 // work on the parts. Division is the simple formula (a c + b d) / (c c + d d) and
-// (b c - a d) / (c c + d d); a complex condition tests whether either part is not 0. A complex
-// value passed to or returned from a function has no lowering and stops the unit.
+// (b c - a d) / (c c + d d); a complex condition tests whether either part is not 0; ++ and --
+// step the real part. Arguments, parameters and results travel as class values do: an argument
+// as the address of the caller's copy, a result through the hidden result slot.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
@@ -42,6 +43,7 @@ bool isLocationTag(int tag) {
     case IRI::N_INDEX:
     case IRI::N_DIR_PTR:
     case IRI::N_INDR_PTR:
+    case IRI::N_COMP_LITERAL:
         return true;
     default:
         return false;
@@ -49,16 +51,6 @@ bool isLocationTag(int tag) {
 }
 
 } // namespace
-
-void FunctionGenerator::checkComplexSignature(IRI::SmallObject *function) {
-    TypeElem *type = tt().getType(function);
-    bool complex = isComplex(tt().getRetType(type));
-    const int n = tt().TTTTypes::getNumPars(IRI::Btype(type));
-    for (int i = 0; i < n && !complex; ++i)
-        complex = isComplex(tt().getParamType(type, i));
-    if (complex)
-        notAvailable("complex parameters and results");
-}
 
 bool FunctionGenerator::evaluateComplex(NodeIterator node, EvaluateDirection direction,
                                         Result *result) {
@@ -85,18 +77,67 @@ bool FunctionGenerator::evaluateComplex(NodeIterator node, EvaluateDirection dir
     default:
         break;
     }
-    if (!complexNode)
+    // A call's complex result is the location of the temporary its result slot points to.
+    if (!complexNode || node.tag() == IRI::N_FUN_CALL)
         return false;
-    if (EvaluateDirectionE(direction) == edLocation && isLocationTag(node.tag()))
+    const EvaluateDirectionE kind = EvaluateDirectionE(direction);
+    if (kind == edLocation && isLocationTag(node.tag()))
         return false;
-    if (EvaluateDirectionE(direction) != edNothing)
-        notAvailable("complex values passed or returned");
-    complexValue(node);
-    *result = Result();
+    if (kind == edNothing) {
+        complexValue(node);
+        *result = Result();
+        return true;
+    }
+    // Asked for as a value (an argument) or a location: an object that holds the value, the
+    // value as its address, as a class value is.
+    Reg address = 0;
+    if (isLocationTag(node.tag())) {
+        address = complexAddress(node);
+    } else if (kind == edLocation &&
+               (node.tag() == IRI::N_PRE_INC || node.tag() == IRI::N_PRE_DEC)) {
+        complexStep(node, &address);
+    } else {
+        ComplexValue v = convertComplex(complexValue(node), complexPart(node.type()), node);
+        TempVariable temporary =
+            addTemporaryVariable(tt().skipRefs(node.type()), ICI::vbNone, NodeIterator());
+        address = convertLValue2Poinetr(getTemporaryAddress(&temporary), node, 0);
+        storeComplex(address, v, node);
+    }
+    *result = kind == edLocation
+                  ? Result(Result::RegOffset{}, address, createExpr(0), typeSpecOf(node.type()))
+                  : Result(Result::Register{}, address, pointerSpec());
     return true;
 }
 
+FunctionGenerator::ComplexValue FunctionGenerator::complexStep(NodeIterator node, Reg *address) {
+    NodeIterator object = node.first();
+    TypeHelper::TypeSpec s = complexPart(object.type());
+    *address = complexAddress(object);
+    ComplexValue old = loadComplex(*address, s, node);
+    const bool increment = node.tag() == IRI::N_PRE_INC || node.tag() == IRI::N_POST_INC;
+    Reg one = loadConstant(s, exprs().installNumber("1"), node, false);
+    ComplexValue stepped{newRegister(), old.im, s};
+    if (increment)
+        gen().add(s.type, stepped.re, old.re, one, nodePosition(node), 0);
+    else
+        gen().sub(s.type, stepped.re, old.re, one, nodePosition(node), 0);
+    storeComplex(*address, stepped, node);
+    const bool postfix = node.tag() == IRI::N_POST_INC || node.tag() == IRI::N_POST_DEC;
+    return postfix ? old : stepped;
+}
+
+void FunctionGenerator::returnComplex(NodeIterator node, NodeIterator operand, TypeElem *type) {
+    // The value is stored where the caller's result slot points.
+    ComplexValue v = convertComplex(complexValue(operand), complexPart(type), operand);
+    TypeHelper::TypeSpec slot = typeSpecOf(tt().addRef(type));
+    Reg address = newRegister();
+    gen().loadRegOffset(slot.spec, slot.type, address, 10, framePointer,
+                        returnVariable->getOffset(), nodePosition(node), false, 0);
+    storeComplex(address, v, node);
+}
+
 Reg FunctionGenerator::complexAddress(NodeIterator lvalue) {
+    // A C tree's complex lvalues are all locations: no command line reaches the stop.
     if (!isLocationTag(lvalue.tag()))
         notAvailable("complex arithmetic (_Complex)");
     return convertLValue2Poinetr(evaluate(lvalue, edLocation), lvalue, 0);
@@ -200,6 +241,15 @@ FunctionGenerator::ComplexValue FunctionGenerator::complexValue(NodeIterator nod
         return convertComplex(complexValue(node.first()), s, node);
     case IRI::N_QUESTION:
         return complexCondition(node, s);
+    case IRI::N_FUN_CALL:
+        return loadComplex(convertLValue2Poinetr(evaluate(node, edLocation), node, 0), s, node);
+    case IRI::N_PRE_INC:
+    case IRI::N_PRE_DEC:
+    case IRI::N_POST_INC:
+    case IRI::N_POST_DEC: {
+        Reg address = 0;
+        return complexStep(node, &address);
+    }
     case IRI::N_UNARY_MINUS: {
         ComplexValue v = convertComplex(complexValue(node.first()), s, node);
         Reg re = newRegister();
@@ -242,9 +292,10 @@ FunctionGenerator::ComplexValue FunctionGenerator::complexValue(NodeIterator nod
         return v;
     }
     default:
+        // The front end makes no other complex node (complex types exist only under -Tc99):
+        // no command line reaches the stop.
         if (!isLocationTag(node.tag()))
-            notAvailable(node.tag() == IRI::N_FUN_CALL ? "complex parameters and results"
-                                                       : "complex arithmetic (_Complex)");
+            notAvailable("complex arithmetic (_Complex)");
         return loadComplex(complexAddress(node), s, node);
     }
 }

@@ -69,11 +69,6 @@ bool isNullptrType(AllTTT &t, TypeElem *type) {
     return type != nullptr && t.NUM(type, true) == IRI::TT_FUND && t.FND(type) == IRI::TP_NULLPTR;
 }
 
-bool passedByAddress(AllTTT &t, TypeElem *type) {
-    IRI::TypeTag tag = type != nullptr ? t.NUM(type, true) : IRI::TT_FUND;
-    return type != nullptr && (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB);
-}
-
 bool isOverloadableTag(int tag) {
     return (tag >= IRI::N_NEGATION && tag <= IRI::N_EXCLUSIV) || tag == IRI::N_ASSIGN ||
            (tag >= IRI::N_MULT_ASSIGN && tag <= IRI::N_OR_ASSIGN) ||

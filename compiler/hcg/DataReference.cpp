@@ -15,11 +15,11 @@ using IRI::TypeElem;
 
 namespace {
 
-// How the slot of an object of type t is read: aggregates by their address, a class or
-// pointer-to-member parameter (in a frame) through the address it was passed by.
+// How the slot of an object of type t is read: aggregates by their address, a class,
+// pointer-to-member or complex parameter (in a frame) through the address it was passed by.
 TypeElem *adjustLocationType(AllTTT &t, TypeElem *type, bool parameter) {
     IRI::TypeTag tag = t.NUM(type, true);
-    if (parameter && (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB))
+    if (parameter && passedByAddress(t, type))
         return t.addRef(type);
     switch (tag) {
     case IRI::TT_CLASS:

@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,11 @@ private:
 
 // Whether the statements from node on declare a variable-length array object.
 bool declaresVariableArray(AllTTT &tree, NodeIterator node);
+
+// Whether a value of the type travels as the address of an object: a class, pointer-to-member
+// or complex argument as the address of the caller's copy, such a result through the hidden
+// result slot, such a parameter's slot holding the address.
+bool passedByAddress(AllTTT &tree, IRI::TypeElem *type);
 
 class FunctionGenerator {
 public:
@@ -449,6 +455,8 @@ public:
                         ICI::ParamList &parameters, Reg result, ICI::Block *continuation);
     // An assembler statement: one inline-assembly instruction in a block of its own.
     void generateAsm(NodeIterator statement);
+    // Whether an assembler statement of the function's body names the object.
+    bool namedInAssembly(IRI::SmallObject *object);
 
     // Variable-length arrays: a bound computed where its declaration stands, kept for the sizes
     // that name it; the storage of an array object taken from the stack where its declaration
@@ -475,11 +483,14 @@ public:
     TypeHelper::TypeSpec complexPart(IRI::TypeElem *type) const;
     IRI::TypeElem *fundamentalOf(TypeHelper::TypeSpec s) const;
     // A complex node, or a real or truth value of complex operands: its code, with result set,
-    // and true; false for a node the other handlers take (a complex object's location among
-    // them). A complex value asked for otherwise than for its effects stops the unit.
+    // and true; false for a node the other handlers take (a complex object's location and a
+    // call among them). A complex value asked for as a value is the address of an object
+    // holding it, as a class value is.
     bool evaluateComplex(NodeIterator node, EvaluateDirection direction, Result *result);
-    // Parameters and results of complex types are not lowered: the unit stops.
-    void checkComplexSignature(IRI::SmallObject *function);
+    // ++ or -- on a complex object: the value of the expression, with the object's address.
+    ComplexValue complexStep(NodeIterator node, Reg *address);
+    // return of a complex value: stored through the hidden result slot.
+    void returnComplex(NodeIterator node, NodeIterator operand, IRI::TypeElem *type);
     ComplexValue complexValue(NodeIterator node);
     Reg complexAddress(NodeIterator lvalue);
     ComplexValue loadComplex(Reg address, TypeHelper::TypeSpec s, NodeIterator node);
@@ -631,6 +642,8 @@ public:
     std::map<IRI::SmallObject *, ICI::Variable *> locals;
     // The locals aligned above the frame's alignment, with their alignment.
     std::map<ICI::Variable *, int> frameAligned;
+    // The objects the body's assembler statements name, gathered on first use.
+    std::unique_ptr<std::set<IRI::SmallObject *>> assemblyNames;
     FullExpression fullExpression;
     std::map<IRI::SmallObject *, ICI::Block *> labels;
     ICI::Block *breakBlock = nullptr;

@@ -2,20 +2,47 @@
 // of its own, with each object the text names paired with the expression that denotes it: a
 // frame slot, a label or a number. The chip back end puts the expressions' texts in place of the
 // names. A local whose frame slot the text uses is kept in memory, a function or global it names
-// is declared as used, and a label it names gets an edge from the statement.
+// is declared as used, and a label it names gets an edge from the statement. A local aligned
+// above the frame's two words that a text names keeps a frame slot of its own alignment in the
+// frame (its offset a multiple of it) rather than an address found at run time, which no text
+// could name.
 
 #include "compiler/hcg/FunctionGenerator.h"
 
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/ici/CompilationUnit.h"
 #include "compiler/tree/AsmNames.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace QOR::HCG {
 
 using IRI::SmallObject;
+
+namespace {
+
+void gatherAssemblyNames(NodeIterator node, std::set<SmallObject *> &names) {
+    for (NodeIterator x = node; isNode(x); x.down()) {
+        if (x.tag() == IRI::N_ASM)
+            if (const auto *named = static_cast<const IRI::AsmNames *>(x.semantic()))
+                names.insert(named->objects(), named->objects() + named->count);
+        for (NodeIterator s = x.getRight(); isNode(s); s.right())
+            gatherAssemblyNames(s.getDown(), names);
+    }
+}
+
+} // namespace
+
+bool FunctionGenerator::namedInAssembly(SmallObject *object) {
+    if (assemblyNames == nullptr) {
+        assemblyNames = std::make_unique<std::set<SmallObject *>>();
+        auto *definition = static_cast<IRI::Node *>(tt().getObBackRef(functionObject));
+        for (NodeIterator s = NodeIterator(definition).getRight(); isNode(s); s.right())
+            gatherAssemblyNames(s.getDown(), *assemblyNames);
+    }
+    return assemblyNames->contains(object);
+}
 
 void FunctionGenerator::generateAsm(NodeIterator statement) {
     setCurrentBlock(newBlock(), statement, true, true);
@@ -38,9 +65,9 @@ void FunctionGenerator::generateAsm(NodeIterator statement) {
         case IRI::ObVar:
         case IRI::ObFormPar: {
             if (ICI::Variable *variable = getVariable(object)) {
-                // The text can only name a frame offset, and such a local has none.
+                // A named local keeps its frame slot (see namedInAssembly's use).
                 if (frameAligned.contains(variable))
-                    notAvailable("locals aligned above two words named in inline assembly");
+                    throw std::logic_error("a local named in assembly has no frame offset");
                 return storage == IRI::ST_STATIC ? label(variable->getName())
                                                  : variable->getOffset();
             }

@@ -17,9 +17,13 @@ using IRI::TypeElem;
 
 namespace {
 
+// Whether a value of the type is the address of its object: a complex value among them, as it
+// travels to and from calls.
 bool isAggregateValue(AllTTT &t, TypeElem *type) {
     if (type == nullptr)
         return false;
+    if (passedByAddress(t, type))
+        return true;
     switch (t.NUM(type, true)) {
     case IRI::TT_ARRAY:
     case IRI::TT_CLASS:

@@ -21,11 +21,6 @@ using IRI::TypeElem;
 
 namespace {
 
-bool byReference(AllTTT &tree, TypeElem *type) {
-    IRI::TypeTag tag = tree.NUM(type, true);
-    return tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB;
-}
-
 bool isFunctionKind(int kind) {
     return kind == IRI::ObFun || kind == IRI::ObFunMemb || kind == IRI::ObFunConv;
 }
@@ -63,6 +58,7 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
             return;
         auto *described = static_cast<ICI::DebugVariable *>(entry);
         described->object = variable;
+        described->indirect = passedByAddress(tt(), tt().getType(parameter));
         described->offset = exprs().getLocalIndex(variable->getOffset());
     };
     if (outerGenerator != nullptr) {
@@ -91,7 +87,7 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
         first = 1;
     }
     TypeElem *returnType = returnTypeOf(tt().getType(object));
-    if (returnType != nullptr && byReference(tt(), returnType)) {
+    if (returnType != nullptr && passedByAddress(tt(), returnType)) {
         TypeElem *type = tt().addRef(returnType);
         returnVariable = addVariableFunction(type, "__return", local, ICI::vbNone);
         store(returnVariable, types().getTypeSpec(type, 0));
@@ -107,7 +103,7 @@ void FunctionGenerator::createFunctionParameters(NodeIterator position) {
     for (int i = 0; i < count; ++i) {
         SmallObject *parameter = tt().giveObjectByNum(first + i, block);
         TypeElem *type = tt().getType(parameter);
-        if (byReference(tt(), type))
+        if (passedByAddress(tt(), type))
             type = tt().addRef(type);
         ICI::Variable *variable =
             addVariableFunction(type, tt().getObIdent(parameter), local, ICI::vbNone);
@@ -429,7 +425,10 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         ICI::VariableBind bind = storage == 11 ? ICI::vbTemporary : ICI::vbLocal;
         ICI::Variable *variable = addVariableFunction(type, tt().getObIdent(object), true, bind,
                                                       tt().getExplicitAlignment(object));
-        alignInFrame(variable);
+        // An assembler text can name only a frame offset: a local it names keeps its slot, at
+        // an offset that is a multiple of its alignment.
+        if (!namedInAssembly(object))
+            alignInFrame(variable);
         if (currentBlock != nullptr)
             variable->addDefinedBlock(currentBlock->getFirstLabel());
         enterLocal(object, variable);
@@ -708,6 +707,23 @@ void FunctionGenerator::generateInit(NodeIterator node, NodeIterator init, TypeE
         Reg address = convertLValue2Poinetr(destination, at, 0);
         generateInitClass(node, init, type, ctor, address, argumentLimit, noCopy, callback, bind,
                           temporary, object);
+        return;
+    }
+    if (isComplex(type)) {
+        // An element or member of complex type: both parts, 0 where no value is written. A
+        // compound literal's value comes in braces.
+        TypeHelper::TypeSpec part = complexPart(type);
+        NodeIterator written = init;
+        if (isNode(written) && written.tag() == IRI::N_AGGREGATE)
+            written = isNode(written.getRight()) ? written.first() : NodeIterator();
+        ComplexValue value;
+        if (isNode(written)) {
+            value = convertComplex(complexValue(written), part, at);
+        } else {
+            Reg zero = loadConstant(part, exprs().installNumber("0"), at, false);
+            value = ComplexValue{zero, zero, part};
+        }
+        storeComplex(convertLValue2Poinetr(destination, at, 0), value, at);
         return;
     }
     TypeHelper::TypeSpec s = typeSpecOf(type);

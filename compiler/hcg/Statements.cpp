@@ -111,7 +111,6 @@ void FunctionGenerator::generate(SmallObject *object, NodeIterator definition) {
         generateFunctionBeginning(definition);
     if (declaresVariableArray(tt(), body))
         saveStackTop(definition);
-    checkComplexSignature(object);
     generateBlock(body, false, constructor ? definition : NodeIterator());
     if (currentBlock == nullptr)
         return;
@@ -338,7 +337,10 @@ void FunctionGenerator::generateReturn(NodeIterator node) {
     Type typeCode = 0;
     Reg value = 0;
     IRI::TypeTag tag = type != nullptr ? tt().NUM(type, true) : IRI::TT_FUND;
-    if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB) {
+    if (isComplex(type)) {
+        if (isNode(operand))
+            returnComplex(node, operand, type);
+    } else if (tag == IRI::TT_CLASS || tag == IRI::TT_PTRMEMB) {
         if (isNode(operand))
             returnClass(node, operand, type);
     } else {

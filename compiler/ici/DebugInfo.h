@@ -133,8 +133,8 @@ public:
     std::deque<DebugNode *> nodes;
     int offset = 0;
     std::string label;
-    // A local whose frame slot holds the object's address (a variable-length array: its slot
-    // keeps where its storage starts on the stack).
+    // The variable's slot or register holds the object's address: a parameter passed by address,
+    // or a variable-length array, whose slot keeps where its storage starts on the stack.
     bool indirect = false;
     // A local whose slot is larger than the object, which lies at the first address of the
     // slot that is a multiple of this alignment (in words); 0 when the slot's start is the

@@ -5,8 +5,9 @@
 // several dimensions), complex computes with _Complex objects. Each builds through kvcpp -Tc99,
 // kvasm and the linker at every level and runs on kvrun with the result of the host's
 // gcc -std=c99 build (the oracle; the test is skipped without it). At -O2 with -debug the linked
-// program's DWARF passes llvm-dwarfdump --verify, and the entries of variable-length arrays have
-// the shape gcc -gdwarf-2 gives them.
+// program's DWARF passes llvm-dwarfdump --verify, the entries of variable-length arrays have
+// the shape gcc -gdwarf-2 gives them, and each complex parameter, which the caller passes as the
+// address of its copy, is located through the address in its slot.
 
 #include "compiler/driver/tests/KitRuns.h"
 
@@ -84,6 +85,26 @@ TEST_P(C99Programs, RunAsGccsAtEveryLevel) {
                      quoted(dir / "verify.log") + " 2>&1"),
               0)
         << kvtest::readBytes(dir / "verify.log");
+    ASSERT_EQ(status("llvm-dwarfdump --debug-info " + quoted(dir / "p.abs") + " >" +
+                     quoted(dir / "info.txt") + " 2>/dev/null"),
+              0);
+    // The dump's entries are separated by blank lines; a parameter of a prototype has no
+    // location.
+    const std::string info = kvtest::readBytes(dir / "info.txt");
+    for (std::size_t at = 0; at < info.size();) {
+        const std::size_t end = std::min(info.find("\n\n", at), info.size());
+        const std::string entry = info.substr(at, end - at);
+        at = end + 2;
+        const std::size_t type = entry.find("DW_AT_type");
+        if (entry.find("DW_TAG_formal_parameter") == std::string::npos ||
+            entry.find("DW_AT_location") == std::string::npos || type == std::string::npos)
+            continue;
+        const std::string typeLine = entry.substr(type, entry.find('\n', type) - type);
+        if (typeLine.find("\"_Complex ") != std::string::npos &&
+            typeLine.find_first_of("*[(", typeLine.find("\"_Complex ")) == std::string::npos) {
+            EXPECT_NE(entry.find("DW_OP_deref)"), std::string::npos) << entry;
+        }
+    }
 }
 
 std::string programName(const ::testing::TestParamInfo<std::string> &info) {

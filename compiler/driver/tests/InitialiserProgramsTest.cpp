@@ -223,14 +223,6 @@ const Refusal refusals[] = {
      "struct S { int n; int a[]; } s = { 1, { 2, 3 } };\n"
      "int main(void) { return s.n; }\n",
      "error 0733: Unsized array initialization illegal"},
-    {"a complex parameter",
-     "static double f(_Complex double z) { return z; }\n"
-     "int main(void) { return f(1.0); }\n",
-     "complex parameters and results is not available in this build"},
-    {"a complex value passed to a function",
-     "void g(_Complex double);\n"
-     "int main(void) { _Complex double z = 1.0; g(z * z); return 0; }\n",
-     "complex values passed or returned is not available in this build"},
 };
 
 class Refusals : public ::testing::TestWithParam<Refusal> {};
