@@ -723,6 +723,11 @@ int ExtendedLexan() {
         }
 
         Forget();
+        // "typename" applies to the qualified name that follows it at its level, which never
+        // runs over a brace or a semicolon; a name that error recovery dropped must not leave
+        // the flag to a later name.
+        if (c == TOK_SEMICOLON || c == TOK_LBRACE || c == TOK_RBRACE || c == LEX_SUSP_RBRACE)
+            setFromTypename(false);
         switch (c) {
         case LEX_COLONCOLON:
             return globalScope(l);
