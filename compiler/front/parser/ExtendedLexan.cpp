@@ -648,6 +648,11 @@ int ExtendedLexan() {
             if (globLeftNode != nullptr)
                 return MemberSelectorNew(selector == LEX_ARROW);
             Forget();
+            // A closing brace carries its lexem, which the rule that shifts it releases.
+            if (c == TOK_RBRACE || c == LEX_SUSP_RBRACE) {
+                yylval.lexem = createLexem(l);
+                return TOK_RBRACE;
+            }
             if (c != LEX_IDENTIFIER)
                 return c;
             yylval = {};
