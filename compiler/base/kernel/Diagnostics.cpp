@@ -227,6 +227,16 @@ void FatalError(int32_t code, ...) {
     abandon();
 }
 
+void FatalErrorLexem(int32_t code, Lexem *lexem, ...) {
+    ++ErrStatistics.fatals;
+    LastMessage.fatals = code;
+    va_list args;
+    va_start(args, lexem);
+    OutputLexem(SHL::mtFatal, code, lexem, args);
+    va_end(args);
+    abandon();
+}
+
 void MakePostponedError(SHL::MessageType type, ErrorCode code, const char *file, int32_t line,
                         int32_t col, const char *text) {
     routeFormatted(type, code, file, line, col, "%s", text != nullptr ? text : "");

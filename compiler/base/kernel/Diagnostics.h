@@ -62,6 +62,9 @@ void MakeWarning(ErrorCode code, IRI::Node *node, ...);
 void MakeWarningValist(ErrorCode code, IRI::Node *node, va_list args);
 [[noreturn]] void FatalError(int32_t code, ...);
 [[noreturn]] void FatalErrorValist(int32_t code, va_list args);
+// A fatal diagnostic at the lexem's position, for one raised where the file read may already be
+// closed (at its end of file).
+[[noreturn]] void FatalErrorLexem(int32_t code, Lexem *lexem, ...);
 
 // Shows a diagnostic held during a trial parse, with its stored position and text, and counts
 // a held warning or error (limits included).

@@ -247,6 +247,15 @@ void readLine(bool) {
             std::min<int64_t>(int64_t{s.srcLineNum} + (s.fill == 0 ? 1 : feeds),
                               std::numeric_limits<int32_t>::max()));
     s.lineNumbered = false;
+    // The length of the last physical line read, while the buffer still holds it: the end of
+    // file, found on the line after it, is placed right behind it.
+    int32_t lastLength = -1;
+    if (s.fill > 0 && s.srcLine[s.fill - 1] == '\n') {
+        const char *end = s.srcLine + s.fill - 1, *begin = end;
+        while (begin > s.srcLine && begin[-1] != '\n')
+            --begin;
+        lastLength = static_cast<int32_t>(end - begin);
+    }
     s.fill = 0;
     s.firstFeed = s.srcLine;
 
@@ -314,9 +323,14 @@ void readLine(bool) {
     }
     s.srcPtr = s.srcLine;
     s.srcPtr0 = s.srcLine;
-    s.srcLineNum0 = s.srcLineNum;
     s.srcCol = 1;
-    scan::currentPos().col = 1;
+    // Nothing but the end of file: a report there names the last line, behind its last character.
+    if (s.fill == 1 && s.srcLine[0] == scan::END_OF_FILE && lastLength >= 0 && s.srcLineNum > 1) {
+        --s.srcLineNum;
+        s.srcCol = lastLength + 1;
+    }
+    s.srcLineNum0 = s.srcLineNum;
+    scan::currentPos().col = s.srcCol;
 }
 
 char skipSplits() {

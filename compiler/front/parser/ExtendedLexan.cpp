@@ -648,6 +648,11 @@ int ExtendedLexan() {
             if (globLeftNode != nullptr)
                 return MemberSelectorNew(selector == LEX_ARROW);
             Forget();
+            // A closing brace carries its lexem, which the rule that shifts it releases.
+            if (c == TOK_RBRACE || c == LEX_SUSP_RBRACE) {
+                yylval.lexem = createLexem(l);
+                return TOK_RBRACE;
+            }
             if (c != LEX_IDENTIFIER)
                 return c;
             yylval = {};
@@ -723,6 +728,11 @@ int ExtendedLexan() {
         }
 
         Forget();
+        // "typename" applies to the qualified name that follows it at its level, which never
+        // runs over a brace or a semicolon; a name that error recovery dropped must not leave
+        // the flag to a later name.
+        if (c == TOK_SEMICOLON || c == TOK_LBRACE || c == TOK_RBRACE || c == LEX_SUSP_RBRACE)
+            setFromTypename(false);
         switch (c) {
         case LEX_COLONCOLON:
             return globalScope(l);

@@ -9,6 +9,7 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/ParserServices.h"
 #include "compiler/front/semantics/Selectors.h"
@@ -201,6 +202,9 @@ int yyerror(int why) {
     }
     SwitchNew(0);
     AfterOperator = false;
+    // The name that a "typename" began is abandoned with the construct: a later qualified name
+    // must not read as following it.
+    setFromTypename(false);
     return 1;
 }
 

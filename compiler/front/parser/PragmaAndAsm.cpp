@@ -179,7 +179,9 @@ public:
     bool lineStart = true;
 };
 
-[[noreturn]] void asmEndOfFile() { FatalError(errorEndOfFile); }
+// The end of file inside an inline assembly statement, at the end-of-file lexem: the file is
+// closed by then, so the place being read names no line.
+[[noreturn]] void asmEndOfFile(Lexem *end) { FatalErrorLexem(errorEndOfFile, end); }
 
 } // namespace
 
@@ -194,7 +196,7 @@ Lexem *ParseVCAsmSupLexems(Lexem *keyword) {
             comment = false;
         if (code == LEX_EOF) {
             InAsmStatment = false;
-            asmEndOfFile();
+            asmEndOfFile(lexem);
         }
         if (code == LEX_COMMENT || code == LEX_NEW_LINE || comment) {
             deleteLexem(lexem);
@@ -216,7 +218,7 @@ Lexem *ParseVCAsmSupLexems(Lexem *keyword) {
             const int32_t code = lexem->code;
             if (code == LEX_EOF) {
                 InAsmStatment = false;
-                asmEndOfFile();
+                asmEndOfFile(lexem);
             }
             if (code == TOK_RBRACE) {
                 deleteLexem(lexem);
@@ -237,7 +239,7 @@ Lexem *ParseVCAsmSupLexems(Lexem *keyword) {
             }
             if (code == LEX_EOF) {
                 InAsmStatment = false;
-                asmEndOfFile();
+                asmEndOfFile(lexem);
             }
             if (code == TOK_RBRACE || code == TOK_COMMA_RBRACE) {
                 // A one-line statement may end a braced block: the brace is delivered next.

@@ -331,7 +331,8 @@ Lexem *Lexan() {
 
 namespace {
 
-[[noreturn]] void unexpectedEnd() { FatalError(errorEndOfFile); }
+// The end of file while skipping, at the end-of-file lexem: the file is closed by then.
+[[noreturn]] void unexpectedEnd(Lexem *end) { FatalErrorLexem(errorEndOfFile, end); }
 
 } // namespace
 
@@ -358,7 +359,7 @@ void SkipUntil(int closer) {
         Lexem *lexem = Lexan();
         const int32_t code = lexem->code;
         if (code == LEX_EOF)
-            unexpectedEnd();
+            unexpectedEnd(lexem);
         if (code == closer && nesting == 0)
             return;
         if (code == opener)
@@ -375,7 +376,7 @@ void Find(int code) {
         if (lexem->code == code)
             return;
         if (lexem->code == LEX_EOF)
-            unexpectedEnd();
+            unexpectedEnd(lexem);
         deleteLexem(lexem);
     }
 }
