@@ -384,7 +384,8 @@ SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, Ty
     ObModeE kind = getObMode(e);
     if (kind == ObAcc) {
         e = PassAccmods(e);
-        if (e == nullptr || getVarLinkage(e) != LK_C || ExternSpec() != LK_C) {
+        if (e == nullptr || getObMode(e) != ObVar || getVarLinkage(e) != LK_C ||
+            ExternSpec() != LK_C) {
             duplicate(object);
             return nullptr;
         }
