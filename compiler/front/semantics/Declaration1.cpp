@@ -206,6 +206,13 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         DestroyLastObject(object, CurrentScope());
         return nullptr;
     }
+    // A member declarator whose qualification named another class has lost its name: it
+    // declares nothing, and its parameters were read without the object parameter.
+    if (member && nameOf(object) == nullptr) {
+        MakeError(errorQualificationSyntax, nullptr);
+        DestroyLastObject(object, CurrentScope());
+        return nullptr;
+    }
     SmallObject *result = nullptr;
     if (member) {
         if (getFeature(39))
