@@ -206,6 +206,13 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
         DestroyLastObject(object, CurrentScope());
         return nullptr;
     }
+    // A member declarator whose qualification named another class has lost its name: it
+    // declares nothing, and its parameters were read without the object parameter.
+    if (member && nameOf(object) == nullptr) {
+        MakeError(errorQualificationSyntax, nullptr);
+        DestroyLastObject(object, CurrentScope());
+        return nullptr;
+    }
     SmallObject *result = nullptr;
     if (member) {
         if (getFeature(39))
@@ -384,7 +391,8 @@ SmallObject *ObjectDeclaration(SmallObject *object, uint64_t specs, uint64_t, Ty
     ObModeE kind = getObMode(e);
     if (kind == ObAcc) {
         e = PassAccmods(e);
-        if (e == nullptr || getVarLinkage(e) != LK_C || ExternSpec() != LK_C) {
+        if (e == nullptr || getObMode(e) != ObVar || getVarLinkage(e) != LK_C ||
+            ExternSpec() != LK_C) {
             duplicate(object);
             return nullptr;
         }

@@ -399,8 +399,12 @@ SmallObject *ProcessUsing(SmallObject *scope, SmallObject *naming, XSYM *id, Nod
                 classScope ? pending == nullptr : isKind(entity, ObTypedef) || !isTag(xe);
             if (check) {
                 if (!(isPlainFunction(entity) && isPlainFunction(xe))) {
-                    if (classScope || !sameNamespaceObject(xe, entity))
+                    if (classScope || !sameNamespaceObject(xe, entity)) {
                         MakeError(errorMultipleDefinitionOf, node, id->text);
+                        // Functions never join the chain of a name another entity holds here.
+                        if (isPlainFunction(entity))
+                            return nullptr;
+                    }
                     barred = !isPlainFunction(entity);
                 }
             } else if (classScope && !isPlainFunction(entity) && isKind(xe, ObFunMemb)) {
