@@ -237,6 +237,10 @@ void addDefaults(SmallObject *f, Node *call, int given, int missing, bool inBody
         SmallObject *parameter = FunctionParam(f, member + p);
         Node *stored = getArgDefault(f, member + p);
         if (stored == nullptr || (parameter != nullptr && getFormParProcessing(parameter))) {
+            // A member of a class template whose defaults are not read yet: every instance
+            // types the call again, once its own defaults are there.
+            if (stored == nullptr && IRI::isInTemplate(f))
+                return;
             if (stored != nullptr)
                 MakeError(errorCyclicDefaultArgument, stored);
             else if (parameter != nullptr && getObXIdent(parameter) != nullptr)

@@ -425,10 +425,16 @@ TypeElem *ResolveFunction(TypeElem *calleeType, Node *call) {
             objectType != nullptr && !grpPOINTER(Btype(skipRefs(objectType))) && !L_Value(object);
     }
     SmallObject *chosen = nullptr;
-    if (callee != nullptr && Type(callee) == N_MEMBER_CONV)
-        chosen = ExplicitConvBestmatching(callee, static_cast<SmallObject *>(Reserve(callee)),
-                                          static_cast<TypeElem *>(Semantic(callee)), objectType,
-                                          objConst, objVolatile, objRvalue);
+    // A conversion function named alone, or by its bare name in a member (a qualified name over
+    // the implicit object), is one of its class's conversions.
+    Node *conversion = callee != nullptr && Type(callee) == N_MEMBER_CONV         ? callee
+                       : rewritten != nullptr && Type(rewritten) == N_MEMBER_CONV ? rewritten
+                                                                                  : nullptr;
+    if (conversion != nullptr)
+        chosen =
+            ExplicitConvBestmatching(conversion, static_cast<SmallObject *>(Reserve(conversion)),
+                                     static_cast<TypeElem *>(Semantic(conversion)), objectType,
+                                     objConst, objVolatile, objRvalue);
     else
         chosen =
             BestMatching(callee, Right(Right(call)), objectType, objConst, objVolatile, objRvalue);

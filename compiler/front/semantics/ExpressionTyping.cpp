@@ -769,11 +769,9 @@ TypeElem *Tree_Type(Node *e, bool memberOk) {
             return ResolveOperator(e);
         if (TypeElem *type = literalRule(e))
             return type;
-        // Every tag the parser and the declaration actions put in an expression is typed above,
-        // but for one: the default constructor made for a constructor template whose first
-        // parameter has a default (template <class T = int> P(T = 4)) still forwards that
-        // default as its stored tokens (SYNC) and stops here.
-        notAvailable(std::string("the typing of ") + NodeName(e) + " expressions");
+        // A tag of no expression rule (a statement wrapper such as SYNC) has no type; it stays
+        // marked as visited.
+        return nullptr;
     }
 }
 

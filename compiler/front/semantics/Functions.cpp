@@ -23,7 +23,6 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
-#include "compiler/base/kernel/Unavailable.h"
 #include "compiler/front/lexer/Words.h"
 #include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/Context.h"
@@ -721,14 +720,20 @@ SmallObject *FunctionDeclaration(SmallObject *f, Node *templateArguments, uint64
         if (specialisation && templateArguments == nullptr)
             templateArguments = CreateNode(N_LIST);
     }
-    // kvcpp describes one core, so no unit it compiles is multicore.
+    // A function a pragma names works in the DSP space: its parameters move there, and one of
+    // the root list is a DSP root. Only a target of two kernels gets here; kvcpp's has one.
     if (multicore()) {
         bool root = false;
         if (declaredAsDsp(getObMode(DisplayTop()) == ObNamsp ? DisplayTop() : nullptr,
-                          nameOf(f) != nullptr ? nameOf(f)->text : "", root))
-            notAvailable("DSP functions");
-        for (Btype &p : pars)
-            checkDsp(p, isDspMode());
+                          nameOf(f) != nullptr ? nameOf(f)->text : "", root)) {
+            for (Btype &p : pars)
+                p = propagateDsp(p);
+            if (root)
+                setFunDspRoot(f, true);
+        } else {
+            for (Btype &p : pars)
+                checkDsp(p, isDspMode());
+        }
     }
     if (getFeature(147) && definition) {
         // A bound written "[*]" belongs to prototypes only.

@@ -281,8 +281,11 @@ int pendingDestructor(IRI::Node *pending, SmallObject *found, XSYM *name) {
 }
 
 // The destructor name ~name after the qualification, its "~" and name already read.
+// A class that a template-id pushed back with the destructor mark (~S<int>) is inserted: it is
+// the destructor's class as found, and no name is looked up.
 int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
-                    IRI::TypeElem *objectType, SmallObject *qualifier) {
+                    IRI::TypeElem *objectType, SmallObject *qualifier,
+                    SmallObject *inserted = nullptr) {
     QualIdent &r = *QualStruct();
     IRI::Node *thisNode = nullptr;
     const bool inDecl = Q.inDecl();
@@ -297,7 +300,14 @@ int namedDestructor(XSYM *name, int kind, bool isMember, SmallObject *scope,
     SmallObject *found = nullptr;
     const bool expression = isMember || Q.inExpr() || !inDecl;
     IRI::Node *pending = getIncomplete();
-    if (expression) {
+    if (expression && inserted != nullptr) {
+        found = inserted;
+        // After "." or "->" the destructor must be the object's class's.
+        if (isMember && scope != nullptr && qualifier == nullptr && !IRI::sameClass(found, scope)) {
+            MakeError(errorIllegalDestructor, nullptr, name->text);
+            found = scope;
+        }
+    } else if (expression) {
         const int lookupKind = objectType != nullptr ? SK_ANY : SK_CLASS;
         if (r.count > 1 || kind == 2 || kindOf(qualifier) == IRI::ObNamsp) {
             SmallObject *in = r.count > 1            ? r.qualifiers[r.count - 2]
@@ -842,7 +852,16 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
         globClassOwner = false;
         return dependent ? QualStruct()->lastQualifier() : nullptr;
     }
-    UnqualifiedName(nullptr, isMember, scope, objectType);
+    // A class or type that a template-id or decltype pushed back completes the name begun before
+    // it (p->S<int>::~S, p->~S<int>): the new name keeps that name's member context.
+    if (globClassOwner || *Q.flags->insertedEntity != nullptr ||
+        *Q.flags->insertedType != nullptr) {
+        const QualIdent &begun = *QualStruct();
+        UnqualifiedName(nullptr, begun.isMember, begun.scope, begun.objectType);
+    } else {
+        UnqualifiedName(nullptr, isMember, scope, objectType);
+    }
+    globClassOwner = false;
     setElaborated(elaborated);
     QualIdent &r = *QualStruct();
     if (first->code != LEX_IDENTIFIER)
@@ -1075,6 +1094,17 @@ int QualifiedItem(int kind, int elaborated, bool isMember, IRI::SmallObject *sco
             CreateQualTree3(&dependent);
             return 0;
         }
+    }
+    // A class that a template-id pushed back as a destructor's class (p->~S<int>): the
+    // destructor is read with it.
+    if (next->code == LEX_IDENTIFIER && *Q.flags->insertedEntity != nullptr &&
+        (*Q.flags->insertedValue & kDestructorMark) != 0) {
+        SmallObject *inserted = *Q.flags->insertedEntity;
+        *Q.flags->insertedEntity = nullptr;
+        *Q.flags->insertedValue = 0;
+        consume();
+        return namedDestructor(ClassOriginName(inserted), kind, q.isMember, q.scope, q.objectType,
+                               qualifier, inserted);
     }
     if (q.isMember && next->code != TOK_TILDE &&
         (kindOf(qualifier) == IRI::ObTypedef ||

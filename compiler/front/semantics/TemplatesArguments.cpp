@@ -430,7 +430,9 @@ bool templateTemplateArgument(SmallObject *param, Node *value, int number, Small
     const TypeTag tag = tagOf(type);
     SmallObject *object = tag == TT_CLASS || tag == TT_TEMPL_PAR ? OBJ(Btype(type)) : nullptr;
     if (object != nullptr && isTemplate(object)) {
-        if (tag == TT_TEMPL_PAR)
+        // An alias template is named by a parameter-like type too, but it is no parameter: only
+        // a template template parameter passed on keeps the id dependent.
+        if (tag == TT_TEMPL_PAR && isTemplateParameter(object))
             dependence = 1;
         if (CompareTemplates(templateParameterList(param), templateParameterList(object), false,
                              true, object, false, true))

@@ -497,8 +497,14 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         TypeElem *type = processDecltype(specs.decltypeOperand, nullptr);
         return type != nullptr ? typeConversion(type, args) : nullptr;
     }
-    if (IsIn(bits, SP_TEMPLATE_INST))
-        return CreateTypeConversion(static_cast<TypeElem *>(specs.typeObject), args, false, false);
+    if (IsIn(bits, SP_TEMPLATE_INST)) {
+        // The type an alias template or decltype stands for: with "()" it is value-initialised
+        // as a type named by a typedef is.
+        auto *type = static_cast<TypeElem *>(specs.typeObject);
+        if (args == nullptr && type != nullptr)
+            return typeConversion(type, nullptr);
+        return CreateTypeConversion(type, args, false, false);
+    }
     // After an error the recovery may hand over specifiers that name no type; the error said so.
     if (!wereErrors(false))
         InternalErrorIn(nullptr, "wrong type in function-like conversion",

@@ -152,6 +152,16 @@ TEST_F(ExpressionTypingTest, ListsTakeTheLastElement) {
     EXPECT_TRUE(TreeProcessed(comma));
 }
 
+// A node of no expression rule (a SYNC left by a pseudo-destructor call) has no type: typing it
+// answers null, reports nothing and leaves it visited, not processed.
+TEST_F(ExpressionTypingTest, ANodeOfNoRuleHasNoType) {
+    Node *sync = CreateNode(N_SYNC);
+    EXPECT_EQ(Tree_Type(sync, false), nullptr);
+    EXPECT_TRUE(Visited(sync));
+    EXPECT_FALSE(TreeProcessed(sync));
+    EXPECT_EQ(shown(), "");
+}
+
 TEST_F(ExpressionTypingTest, SizeofMeasuresATypeAndRejectsVoid) {
     Node *ok = CreateUnTree(CreateNode(N_SIZEOF), CreateTypeIdNode(t(TP_INT), false));
     EXPECT_EQ(Tree_Type(ok, false), t(TP_UINT));

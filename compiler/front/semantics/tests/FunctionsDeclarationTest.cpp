@@ -98,5 +98,31 @@ TEST_F(FunctionsDeclarationTest, AdjustedLinkageComesFromTheEarlierDeclaration) 
     EXPECT_EQ(getFunLinkage(g), Linkage(getDefaultLinkage()));
 }
 
+// For a target of two kernels, a function that a pragma of its scope names works in the DSP
+// space: its parameters move there, and one of the root list is marked a DSP root. Any other
+// function keeps its RISC parameters.
+TEST_F(FunctionsDeclarationTest, AFunctionNamedByADspPragmaMovesItsParametersThere) {
+    tree->setNKernel(2);
+    initMulticore();
+    auto *list = new (AllocTTT) DspNameSet();
+    list->push_back(PutIdent("filter"));
+    auto *roots = new (AllocTTT) DspNameSet();
+    roots->push_back(PutIdent("entry"));
+    setDspList(Display[0], list);
+    setDspRootList(Display[0], roots);
+    struct Row {
+        const char *name;
+        bool dsp, root;
+    } rows[] = {{"filter", true, false}, {"entry", true, true}, {"plain", false, false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        SmallObject *f = declareWithInt(row.name, TP_INT);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(isDsp(getParamType(Btype(getType(f)), 0)), row.dsp);
+        EXPECT_EQ(getFunDspRoot(f), row.root);
+    }
+    EXPECT_EQ(shown(), "");
+}
+
 } // namespace
 } // namespace QOR::FEC::testing
