@@ -601,6 +601,11 @@ bool instantiateLambda(Node *node, const std::function<SmallObject *(SmallObject
     auto *source = static_cast<LambdaDescriptor *>(Semantic(node));
     SmallObject *cls = source != nullptr ? match(closureOf(source)) : nullptr;
     if (cls == nullptr && source != nullptr && home != nullptr && getBlock(home) != nullptr) {
+        // Nothing of the function is there to capture while its default is evaluated.
+        if (!source->captures.empty()) {
+            MakeError(errorLambdaCaptureInDefault, nullptr);
+            return false;
+        }
         // A lambda in a default argument lies in no block of the instance: its closure is copied
         // into the block of the function instance the default is made for.
         BlockTables *block = getBlock(home);
