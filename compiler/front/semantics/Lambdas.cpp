@@ -596,9 +596,24 @@ Node *finishStoredLambda(Node *lambda) {
 
 } // namespace
 
-bool instantiateLambda(Node *node, const std::function<SmallObject *(SmallObject *)> &match) {
+bool instantiateLambda(Node *node, const std::function<SmallObject *(SmallObject *)> &match,
+                       SmallObject *home) {
     auto *source = static_cast<LambdaDescriptor *>(Semantic(node));
     SmallObject *cls = source != nullptr ? match(closureOf(source)) : nullptr;
+    if (cls == nullptr && source != nullptr && home != nullptr && getBlock(home) != nullptr) {
+        // Nothing of the function is there to capture while its default is evaluated.
+        if (!source->captures.empty()) {
+            MakeError(errorLambdaCaptureInDefault, nullptr);
+            return false;
+        }
+        // A lambda in a default argument lies in no block of the instance: its closure is copied
+        // into the block of the function instance the default is made for.
+        BlockTables *block = getBlock(home);
+        cls = DuplicateObjectToBlock(block, closureOf(source));
+        cls->hashChain = nullptr;
+        setClassForward(cls, 1);
+        InstantiateLocalClass(cls, closureOf(source), home, block);
+    }
     if (cls == nullptr || cls == closureOf(source))
         return true;
     if (auto made = instanceLambdas.find(cls); made != instanceLambdas.end()) {

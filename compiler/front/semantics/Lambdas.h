@@ -28,9 +28,12 @@ IRI::Node *finishLambda(IRI::Node *body);
 // the tree: the descriptor is made for the instance's closure class, whose match gives, the
 // captures the lambda's list names are made in it and the call function's body is made and
 // typed, capturing what it uses. match answers the instance's counterpart of an object of the
-// template, or null. False when the lambda cannot be made.
+// template, or null. A closure without a match (a lambda of a default argument, copied into a
+// call or a forwarding constructor) is copied into the block of home, a function instance, when
+// one is given. False when the lambda cannot be made.
 bool instantiateLambda(IRI::Node *lambda,
-                       const std::function<IRI::SmallObject *(IRI::SmallObject *)> &match);
+                       const std::function<IRI::SmallObject *(IRI::SmallObject *)> &match,
+                       IRI::SmallObject *home = nullptr);
 // Clears the count that names the closure classes, at the start of a compilation.
 void InitLambdas();
 

@@ -42,6 +42,10 @@ private:
     GlobVarSentinel<IRI::SmallObject *, &defaultProcessing> processing_;
 };
 
+// The function instance whose default argument is being made, while it is (else null): a lambda
+// in the default gets a closure of its own for that instance.
+extern IRI::SmallObject *defaultArgumentInstance;
+
 // The class a member belongs to when a template made that class, else null.
 IRI::SmallObject *instanceClassOf(IRI::SmallObject *member);
 // A copy of a stored definition without its child link (the stored tree keeps it); full copies

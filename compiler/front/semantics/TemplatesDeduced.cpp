@@ -173,6 +173,9 @@ TPNode *typeList(TypeElem *t, TPNode *list, int depth) {
         SmallObject *tmpl = OBJ(b);
         if (tmpl != nullptr && tmpl->kind == ObTypedef && !isTemplateParameter(tmpl))
             list = typeList(getTypedefType(tmpl), list, depth + 1);
+        // C<int> with C a template template parameter: C itself is deduced from the argument.
+        if (tmpl != nullptr && isTemplateParameter(tmpl))
+            list = addIfNeeded(TestNone(tmpl), list);
         for (int i = 0; i < getInstNumPars(b); ++i)
             list = typeList(getInstParam(b, i), list, depth + 1);
         return list;

@@ -47,6 +47,8 @@ Node *instantiateBound(Node *stored, SmallObject *inst) {
 
 } // namespace
 
+SmallObject *defaultArgumentInstance = nullptr;
+
 InstantiationScope::InstantiationScope(SmallObject *context, SmallObject *processing)
     : context_(context, getBlockContextAnyway()), access_(1), errors_(true), postponed_(false),
       processing_(processing) {}
@@ -118,6 +120,7 @@ Node *InstantiateFunctionDefaultArgument(SmallObject *function, int position) {
     Node *value = nullptr;
     {
         InstantiationScope scope(function, parameter);
+        GlobVarSentinel<SmallObject *, &defaultArgumentInstance> instance(function);
         value = instantiateBound(stored, function);
     }
     if (value != nullptr)

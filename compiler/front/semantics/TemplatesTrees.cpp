@@ -21,6 +21,7 @@
 #include "compiler/front/semantics/Templates.h"
 #include "compiler/front/semantics/TemplatesArguments.h"
 #include "compiler/front/semantics/TemplatesChecks.h"
+#include "compiler/front/semantics/TemplatesClassInstances.h"
 #include "compiler/front/semantics/TemplatesCodes.h"
 #include "compiler/front/semantics/TemplatesInstances.h"
 #include "compiler/front/semantics/TemplatesTreeWalk.h"
@@ -514,10 +515,17 @@ bool byTag(Node *&node, const Walk &w, bool &done) {
         rangeForEnds(node, w);
         done = true;
         return true;
-    case N_LAMBDA:
+    case N_LAMBDA: {
         done = true;
+        // A lambda of a default argument gets its closure in the function the default is made
+        // for, or, copied into a body (a forwarding constructor's), in the function being made.
+        SmallObject *home = defaultArgumentInstance;
+        if (home == nullptr && w.inst != nullptr &&
+            (w.inst->kind == ObFun || w.inst->kind == ObFunMemb || w.inst->kind == ObFunConv))
+            home = w.inst;
         return instantiateLambda(
-            node, [&](SmallObject *o) { return FindMatchAll(w.owner, o, false, false); });
+            node, [&](SmallObject *o) { return FindMatchAll(w.owner, o, false, false); }, home);
+    }
     default:
         return true;
     }
