@@ -269,7 +269,10 @@ void ProcessEnumerator(SmallObject *c, Node *init, SmallObject *enumeration, boo
         }
         setEnumConstValue(c, PlaceForeverX64(&v));
         DestroyTree(init, 1);
-    } else if (answer == ICE_DEPENDENT) {
+    } else if (answer == ICE_DEPENDENT || (answer == ICE_NOT_CONSTANT && !instantiating &&
+                                           e != nullptr && IRI::isInTemplate(e))) {
+        // Inside a template an initialiser that cannot be worked out yet (a call of a member
+        // whose body comes later) is kept for the instantiation, which evaluates it again.
         setEnumConstExpr(c, init);
     } else {
         MakeError(answer == ICE_NOT_CONSTANT ? errorEnumeratorNotConstant

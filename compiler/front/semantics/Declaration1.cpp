@@ -266,6 +266,9 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
         tsp->count > 0 && grpFUNCTION(NUM(tsp->codes[0])))
         codeAddFunC(tsp->codes);
     const bool autoNoTrailing = IsIn(bits, SP_AUTO_TYPE) && !trailingReturnTypeDeclarator(tsp);
+    // A type named by the specifiers (decltype among them), read before building the type
+    // chain, which may consume the record's type object.
+    const bool typeNamed = specs.typeObject != nullptr || IsIn(bits, SP_DECLTYPE);
     if (type == nullptr)
         type = MakeTypeChain(specs, tsp, false, false);
     if (type != nullptr && !checkTemplateUsage(type))
@@ -275,9 +278,8 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
     bool isTypedef = false;
     if (getObMode(object) != ObBitField) {
         if (IsIn(bits, SP_TYPEDEF)) {
-            if (type == static_cast<TypeElem *>(getFundamentalType(TP_INT)) &&
-                specs.typeObject == nullptr && tsp->count == 0 &&
-                !IsIn(bits, SP_INT | SP_SIGNED | SP_UNSIGNED))
+            if (type == static_cast<TypeElem *>(getFundamentalType(TP_INT)) && !typeNamed &&
+                tsp->count == 0 && !IsIn(bits, SP_INT | SP_SIGNED | SP_UNSIGNED))
                 MakeError(errorTypedefToEmpty, nullptr, getObIdent(object));
             // A declarator without codes still marks a typedef declaration: an empty list.
             static TCCODE noCodes[1] = {};

@@ -272,8 +272,30 @@ TypeElem *ProcessNewExpression(Node *node) {
     return NType(typed);
 }
 
+// A braced initialiser of a scalar: an empty list value-initialises (as an empty pair of
+// parentheses does) and a list of one value stands for that value, so that code generation
+// stores a value, never the list. Longer lists are left for the classification to refuse.
+void unwrapScalarBraces(Node *node, Node *&initialiser) {
+    while (initialiser != nullptr && isAggregateNode(initialiser)) {
+        Node *first = Right(initialiser);
+        if (first != nullptr && Right(first) != nullptr)
+            return;
+        Node *element = first != nullptr ? Down(first) : nullptr;
+        if (first != nullptr && element == nullptr)
+            return;
+        if (first != nullptr)
+            Down(first) = nullptr;
+        DestroyTree(initialiser, 1);
+        initialiser = element;
+        hang(initialiserHolder(node), element);
+        if (element == nullptr)
+            Reserve(initialiserHolder(node)) = reinterpret_cast<void *>(intptr_t(1));
+    }
+}
+
 Node *OrdinaryNew(Node *node, TypeElem *type, Node *initialiser, bool) {
     restructureInit(initialiser, type);
+    unwrapScalarBraces(node, initialiser);
     TypeElem *initialiserType = initialiser != nullptr ? Tree_Type(initialiser, false) : nullptr;
     if (dependent(initialiser)) {
         TypeDependent(node) = true;

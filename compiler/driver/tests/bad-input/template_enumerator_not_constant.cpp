@@ -1,0 +1,6 @@
+// errors: 0530@5
+// An enumerator of a class template whose initialiser is no constant expression is refused
+// when the template is instantiated.
+int count();
+template <class T> struct Table { enum { size = count() }; };
+int main() { return Table<int>::size; }
