@@ -10,7 +10,8 @@ template <class T> struct Table {
 int main() {
     if (Table<char>::fixed != 4 || Table<char>::bySize != 3 || Table<char>::next != 4)
         return 1;
-    if (Table<short>::bySize != 3 * int(sizeof(short)) || Table<short>::next != Table<short>::bySize + 1)
+    if (Table<short>::bySize != 3 * int(sizeof(short)) ||
+        Table<short>::next != Table<short>::bySize + 1)
         return 2;
     Table<int> t;
     return sizeof(t.cells) == 4 * sizeof(int) ? 0 : 3;
