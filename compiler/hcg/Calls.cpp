@@ -399,7 +399,7 @@ Result FunctionGenerator::callFunction(Result callee, NodeIterator position, Typ
             parameters.emplace_back(typeSpecOf(argument.type).type, argument.value);
             continue;
         }
-        // The spec of the address (a complex type's rvalue type is its own).
+        // The register type of the address (a complex type's rvalue type is its own).
         TypeHelper::TypeSpec s = types().getRValueTypeSpec(
             isComplex(argument.type) ? static_cast<TypeElem *>(tt().addPtr(argument.type))
                                      : argument.type,

@@ -5,6 +5,7 @@
 // give 0; kvcc builds it for the chip at -O0, -O1 and -O2, and kvrun must give the same result.
 
 #include "compiler/driver/tests/KitRuns.h"
+#include "testing/TablePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 
 namespace kvtest {
 namespace {
-
-// The programs of the table, relative to the test's working directory, in name order.
-std::vector<std::string> tablePrograms() {
-    std::vector<std::string> files;
-    const std::filesystem::path root = "tests/cxx";
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file() && it->path().extension() == ".cpp")
-            files.push_back(it->path().generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class CxxTable : public GccAndKit<::testing::TestWithParam<std::string>> {};
 
@@ -52,7 +40,8 @@ std::string programName(const ::testing::TestParamInfo<std::string> &info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, CxxTable, ::testing::ValuesIn(tablePrograms()), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, CxxTable, ::testing::ValuesIn(tablePrograms("tests/cxx")),
+                         programName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CxxTable);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "compiler/tree/ObjectAttributes.h"
 #include "compiler/tree/TTT.h"
 #include "compiler/tree/TypeElem.h"
+#include "testing/TablePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -150,19 +151,6 @@ TEST(KitModule, TableProgramsBuildTheStoredImageAgain) {
     }
 }
 
-// The programs of the compiler's C++ table (read from the source tree), in name order.
-std::vector<std::string> tablePrograms() {
-    std::vector<std::string> files;
-    const std::filesystem::path root = "../../driver/tests/cxx";
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file() && it->path().extension() == ".cpp")
-            files.push_back(it->path().generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 class KitModuleTable : public ::testing::TestWithParam<std::string> {};
 
 std::vector<std::string> names(const std::vector<Name> &table) {
@@ -217,7 +205,8 @@ std::string programName(const ::testing::TestParamInfo<std::string> &info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, KitModuleTable, ::testing::ValuesIn(tablePrograms()),
+INSTANTIATE_TEST_SUITE_P(Programs, KitModuleTable,
+                         ::testing::ValuesIn(kvtest::tablePrograms("../../driver/tests/cxx")),
                          programName);
 
 // A C++ structure, class and union keep their keys through the module file (the texts of C++

@@ -6,6 +6,7 @@
 // linker), and kvrun must give the same result.
 
 #include "compiler/driver/tests/KitRuns.h"
+#include "testing/TablePrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@ namespace kvtest {
 namespace {
 
 const std::string kRoot = "tests/cxx/";
-
-// The programs of the table, relative to the test's working directory, in name order.
-std::vector<std::string> tablePrograms() {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(kRoot, error), end; !error && it != end;
-         it.increment(error))
-        if (it->is_regular_file() && it->path().extension() == ".cpp")
-            files.push_back(it->path().generic_string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class OlderPathCxxTable : public GccAndKit<::testing::TestWithParam<std::string>> {};
 
@@ -54,7 +43,7 @@ std::string programName(const ::testing::TestParamInfo<std::string> &info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, OlderPathCxxTable, ::testing::ValuesIn(tablePrograms()),
+INSTANTIATE_TEST_SUITE_P(Programs, OlderPathCxxTable, ::testing::ValuesIn(tablePrograms(kRoot)),
                          programName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(OlderPathCxxTable);
 
