@@ -209,6 +209,9 @@ int GetNewState();
 int incTemplateDepth();
 int decTemplateDepth();
 int getTemplateDepth();
+// Closes the open template heads whose header level lies above the level: error recovery closed
+// those levels, and the heads' `>` will never be read.
+void closeTemplateHeadsAbove(int level);
 void AddCondCtx();
 void SubCondCtx();
 bool InCondCtx();

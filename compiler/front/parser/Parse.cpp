@@ -17,10 +17,12 @@ const ParserHooks &grammarHooks() {
         [](short trial, int level, int event, int lookahead) {
             return yynotify(trial, level, static_cast<YYTryEvent>(event), lookahead);
         },
-        [](int why) { return yyerror(why); }, [] { return WeAreInTemplateHeader; },
+        [](int why) { return yyerror(why); },
+        [] { return WeAreInTemplateHeader; },
         [](int depth) {
             while (WeAreInTemplateHeader > depth && WeAreInTemplateHeader > 0)
                 DecTemplateHeaderLevel();
+            closeTemplateHeadsAbove(WeAreInTemplateHeader);
         },
         [](int token) { return token == TOK_SHIFT ? 2 : 0; }};
     return hooks;

@@ -19,6 +19,7 @@
 #include "compiler/tree/Ident.h"
 
 #include <string>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -63,9 +64,29 @@ void SetExprOnly(int value) { ExpressionOnly = value; }
 int ExprOnly() { return ExpressionOnly; }
 void SwitchNew(int value) { WasNew = value; }
 int GetNewState() { return WasNew; }
-int incTemplateDepth() { return ++TemplateDepth; }
+namespace {
+// The template header level that each open template head entered, by its depth: a head whose
+// level error recovery closes (its `template<` was discarded) is closed with it. A trial that
+// restores the depth leaves the entries below it as they were written.
+std::vector<int> headLevels;
+} // namespace
+
+int incTemplateDepth() {
+    ++TemplateDepth;
+    if (TemplateDepth >= 1) {
+        if (headLevels.size() < size_t(TemplateDepth))
+            headLevels.resize(TemplateDepth);
+        headLevels[TemplateDepth - 1] = WeAreInTemplateHeader;
+    }
+    return TemplateDepth;
+}
 int decTemplateDepth() { return --TemplateDepth; }
 int getTemplateDepth() { return TemplateDepth; }
+void closeTemplateHeadsAbove(int level) {
+    while (TemplateDepth > 0 && size_t(TemplateDepth) <= headLevels.size() &&
+           headLevels[TemplateDepth - 1] > level)
+        --TemplateDepth;
+}
 void AddCondCtx() { ++CondCtx; }
 void SubCondCtx() { --CondCtx; }
 bool InCondCtx() { return CondCtx != 0; }

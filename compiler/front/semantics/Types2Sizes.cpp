@@ -121,6 +121,12 @@ int measureClass(SmallObject *object, int c, Measure &m) {
         m.alignment = unitsToBits(getExplicitAlignment(cls, nullptr), c);
         return -1;
     }
+    // A class of a template has no layout before its instance; one reaches here only when
+    // recovery from a syntax error gave up the template declaration around it.
+    if (isTemplate(cls)) {
+        m.size = -1;
+        return -1;
+    }
     // A class not laid out yet has no recorded size.
     m.size = getClassSize(cls);
     if (m.size <= 0)
