@@ -167,7 +167,9 @@ SmallObject *NewScope(ObModeE kind, SmallObject *owner, int tag) {
 }
 
 void PredLevel() {
-    if (Level < 0)
+    // The unit's own level, which StartTables opens, is never left: a close that recovery from
+    // a syntax error did not balance finds it and changes nothing.
+    if (Level <= 0)
         return;
     SmallObject *left = Display[Level];
     bool counted = dspCounted[Level];

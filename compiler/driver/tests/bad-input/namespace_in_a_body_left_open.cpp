@@ -1,6 +1,6 @@
-// errors: 0218@10
-// A namespace definition where a broken member template left its body open, in a scope that
-// has no block of its own.
+// errors: 0225@7 0425@7 0422@9
+// A namespace definition after a broken member template left its body open and a stray `}`
+// closed more than recovery opened: the namespace stands at file scope.
 struct S {
     template <class U, int N> int g(U);
 };
