@@ -147,6 +147,10 @@ int measure(TypeElem *type, int c, Measure &m) {
     Btype b(type);
     switch (NUM(b, true)) {
     case TT_FUND: {
+        // The type of a declaration whose type failed (an alias instance that is no type, with
+        // its error reported) has no size.
+        if (FND(b) == TP_NONE)
+            return -1;
         Attribs a = GetAttribs(FND(b), c);
         if (a.size == nullptr)
             return -1;
