@@ -491,8 +491,9 @@ void Preprocessor::doLineDirective() {
     }
     expanded.pop_front();
     unsigned long value = std::strtoul(lexemText(number), nullptr, 0);
-    // The C standard bounds the line number by 2147483647, which the line counter holds.
-    if (value > 2147483647ul) {
+    // The C standard bounds the line number by 1 and 2147483647, which the line counter holds;
+    // a line 0 would leave the next line without a position.
+    if (value == 0 || value > 2147483647ul) {
         MakeErrorLexem(errorLineFormUnsupported, number);
         deleteLexem(number);
         return;
