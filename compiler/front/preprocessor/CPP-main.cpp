@@ -807,10 +807,12 @@ void Preprocessor::continueIncluder() {
     ScannerServices *scanner = scannerServices();
     // The includer's counter holds the include line, and the next line read gets the number set
     // here. A file that follows a begin-list or end-list file has not been read yet: its counter
-    // holds -1 and its first line is 1.
+    // holds -1 and its first line is 1. Lines stop at 2147483647, the largest #line may set.
     uint32_t line = scanner->lineNumber() + 1;
     if (line == 0)
         line = 1;
+    else if (line > 2147483647u)
+        line = 2147483647u;
     scanner->setLineNumber(line);
     // The last line of a file without a final line end still ends before the includer goes on.
     if (lineOpen && !fileLineDirectives)
