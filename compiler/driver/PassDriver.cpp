@@ -123,6 +123,7 @@ bool parse(FrontEndUnit &) {
         ArrayCopyIterator = CreateRunTimeFun(NameArrayCopyIt, intType);
         ArrayDtorIterator = CreateRunTimeFun(NameArrayDtorIt, intType);
         yyparse();
+        leaveSourceEnd();
     });
     return true;
 }

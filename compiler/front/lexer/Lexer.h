@@ -32,10 +32,13 @@ void readLine(bool continuation);
 void setSourceLocale();
 
 // The file index, line and column of the scanner's position: that of the source file on top of
-// the include-file stack, or of one static all-zero position while no file is open.
+// the include-file stack; while no file is open, the end of the main source once it has been
+// read, until the parse is over, else all zero.
 int32_t &currFileName();
 int32_t &currFileLine();
 int32_t &currLineCol();
+// The parse is over: the position without a file is all zero again.
+void leaveSourceEnd();
 
 // A keyword table entry.
 struct KeywordEntry {

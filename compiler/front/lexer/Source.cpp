@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
+#include "compiler/front/lexer/Lexer.h"
 #include "compiler/tree/FileNames.h"
 #include "compiler/tree/Node.h"
 
@@ -71,6 +72,13 @@ int spliceAt(const char *p) {
 FTB::SourcePos &fictFilePos() {
     static FTB::SourcePos none(0, 0, 0);
     return none;
+}
+
+// Where the main source ended, kept while the parse goes on without a file: what the parser
+// reports on the end-of-file lexem's account (a declaration the end finishes) is placed there.
+FTB::SourcePos &sourceEnd() {
+    static FTB::SourcePos end(0, 0, 0);
+    return end;
 }
 
 // Whether the buffer's logical line continues on the next physical line.
@@ -160,8 +168,10 @@ using scan::state;
 // ---- Files ----
 
 bool openSourceFile(const char *path, FrontEndServices::ModuleType type) {
-    if (type == FrontEndServices::mainModule)
+    if (type == FrontEndServices::mainModule) {
         scan::resetScanner();
+        leaveSourceEnd();
+    }
     try {
         FrontEndServices::openModule(path, type);
     } catch (const FST::FileNotFoundException &e) {
@@ -184,16 +194,21 @@ bool openSourceFile(const char *path, FrontEndServices::ModuleType type) {
 void closeSource() {
     if (fileStack == nullptr)
         return;
+    const FTB::SourcePos closing = currPos();
     try {
         FrontEndServices::closeModule(); // may open the next file to include after the main source
     } catch (const FST::FileNotFoundException &e) {
         IRI::CurrentPosPtr(&currPos());
         FatalError(errorUserIncludeUnopened, e.filepath().c_str());
     }
+    if (fileStack == nullptr || fileStack->currentFile() == nullptr)
+        sourceEnd() = closing;
     IRI::CurrentPosPtr(&currPos());
     FrontEndServices::setCurrentLine(state().srcLineNum, nullptr);
     state().srcLineNum = currFileLine();
 }
+
+void leaveSourceEnd() { sourceEnd() = fictFilePos() = FTB::SourcePos(0, 0, 0); }
 
 std::istream *currFile() {
     if (fileStack == nullptr)
@@ -207,7 +222,7 @@ FTB::SourcePos &currPos() {
         if (FST::SourceFile *top = fileStack->currentFile())
             return *top->pos();
     }
-    fictFilePos() = FTB::SourcePos(0, 0, 0);
+    fictFilePos() = sourceEnd();
     return fictFilePos();
 }
 

@@ -491,8 +491,9 @@ void Preprocessor::doLineDirective() {
     }
     expanded.pop_front();
     unsigned long value = std::strtoul(lexemText(number), nullptr, 0);
-    // The C standard bounds the line number by 2147483647, which the line counter holds.
-    if (value > 2147483647ul) {
+    // The C standard bounds the line number by 1 and 2147483647, which the line counter holds;
+    // a line 0 would leave the next line without a position.
+    if (value == 0 || value > 2147483647ul) {
         MakeErrorLexem(errorLineFormUnsupported, number);
         deleteLexem(number);
         return;
@@ -806,10 +807,12 @@ void Preprocessor::continueIncluder() {
     ScannerServices *scanner = scannerServices();
     // The includer's counter holds the include line, and the next line read gets the number set
     // here. A file that follows a begin-list or end-list file has not been read yet: its counter
-    // holds -1 and its first line is 1.
+    // holds -1 and its first line is 1. Lines stop at 2147483647, the largest #line may set.
     uint32_t line = scanner->lineNumber() + 1;
     if (line == 0)
         line = 1;
+    else if (line > 2147483647u)
+        line = 2147483647u;
     scanner->setLineNumber(line);
     // The last line of a file without a final line end still ends before the includer goes on.
     if (lineOpen && !fileLineDirectives)

@@ -836,6 +836,20 @@ SmallObject *dependentRest(SmallObject *object, bool &dependent) {
     return dependent ? QualStruct()->lastQualifier() : nullptr;
 }
 
+// A member declarator in the body of a class, after its type, qualified by one of the class's
+// own member classes (`int A::f(int);` with A declared in the class): it names a member of A
+// as it does in any class, also when the class lies in a template.
+bool memberClassDeclarator(SmallObject *qualifier) {
+    if (kindOf(qualifier) != IRI::ObClass || !ClassBody() || !Q.inDecl() || Q.getTypeSpec() == 0)
+        return false;
+    SmallObject *current = CurrentClass();
+    for (SmallObject *x = IRI::getMembOwner(qualifier); kindOf(x) == IRI::ObClass;
+         x = IRI::getMembOwner(x))
+        if (IRI::sameClass(x, current))
+            return true;
+    return false;
+}
+
 } // namespace
 
 IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
@@ -971,7 +985,8 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     }
     if (IRI::isInTemplate(qualifier) &&
         (qualifierKind != IRI::ObClass ||
-         (!IRI::isTemplate(qualifier) && !TemplateStack::IsCurrent(qualifier))))
+         (!IRI::isTemplate(qualifier) && !TemplateStack::IsCurrent(qualifier))) &&
+        !memberClassDeclarator(qualifier))
         return dependentRest(qualifier, dependent);
     if (qualifierKind != IRI::ObEnum && !AddQualificationWithCheck(qualifier, declared)) {
         UnqualifiedName(nullptr, false, nullptr, nullptr);

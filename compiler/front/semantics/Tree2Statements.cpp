@@ -707,8 +707,10 @@ void SaveTree(Node *blk) {
     Node *top = root();
     Node *collected = top->down;
     if (blk == nullptr) {
+        // The unit as a whole has nothing: the warning is placed at the unit's root, not at
+        // the end of the input where the parse found it out.
         if (collected == nullptr && optCompile())
-            MakeWarning(warningNoProgram, nullptr);
+            MakeWarning(warningNoProgram, top);
         if (collected == nullptr || !isBlock(collected))
             return;
     }

@@ -12,6 +12,7 @@
 #include "compiler/kvfront/driver/TokenCodes.h"
 #include "compiler/kvfront/lexparse/Source.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -87,12 +88,18 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 void lexError(int code, const char *detail) { LexError(code, detail, -1, LexerFile); }
 void lexWarning(int code, const char *detail) { LexWarning(code, detail, -1, LexerFile); }
 
+constexpr uint32_t kLargestLine = 2147483647;
+
 bool atEndOfInput() { return line.size() == 1 && line[0] == '\x1a'; }
 
 void ReadLine() {
     line.clear();
     pos = 0;
-    SetCurrentLine(CurrentLine() + 1);
+    // Line numbers stop at 2147483647, the largest a line marker may set: reports print them
+    // as signed numbers.
+    const bool counted = CurrentLine() < kLargestLine;
+    if (counted)
+        SetCurrentLine(CurrentLine() + 1);
     FILE *in = SourceStream();
     if (in == nullptr) {
         line = "\x1a";
@@ -111,7 +118,7 @@ void ReadLine() {
     } else if (line.empty()) {
         // The end of input lies on the last line read: a report there names that line.
         line = "\x1a";
-        if (CurrentLine() > 1)
+        if (counted && CurrentLine() > 1)
             SetCurrentLine(CurrentLine() - 1);
     }
 }
@@ -133,13 +140,19 @@ void LineDirective() {
     }
     while (isBlank(cur()))
         ++pos;
-    if (!isDigit(cur()) || scanNumber() != Integer) {
+    // kvpp counts lines on past 2147483647 and marks them: a number too large for an int is a
+    // line too, kept at the largest. A line 0 would leave the next line without a position.
+    const int32_t kind = isDigit(cur()) ? scanNumber() : 0;
+    const bool integer = kind == Integer || kind == LongInteger || kind == UnsignedInteger ||
+                         kind == LongUnsignedInteger;
+    const unsigned long long number = integer ? std::strtoull(text.c_str(), nullptr, 10) : 0;
+    if (number == 0) {
         lexWarning(6, "");
         dropLine();
         return;
     }
-    unsigned long number = std::strtoul(text.c_str(), nullptr, 10);
-    SetCurrentLine(static_cast<uint32_t>(number - 1));
+    SetCurrentLine(
+        static_cast<uint32_t>(std::min<unsigned long long>(number, kLargestLine + 1ull) - 1));
     while (isBlank(cur()))
         ++pos;
     if (cur() != '"') {

@@ -1,4 +1,4 @@
-// errors: 0422@6 0422@11 0224@13 0384
+// errors: 0422@6 0422@11 0224@13 0384@12
 // What the dialect leaves off, one after another: range-based for, inheriting and delegating
 // constructors, member initialisers, override and final, auto variables, enum class.
 int sum(const int (&a)[3]) {

@@ -1,4 +1,4 @@
-// errors: 0426@3 0021
+// errors: 0426@3 0021@4
 // A misspelt keyword in a template header; the class templates after it keep their members.
 template<slass T> struct B { T m; };
 template<class T> struct W : B<T> {

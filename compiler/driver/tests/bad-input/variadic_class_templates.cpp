@@ -1,4 +1,4 @@
-// errors: 0425
+// errors: 0425@8
 // Variadic class templates as g++ takes them, with a deduced return type in their members.
 template<class... Ts> struct Count;
 template<> struct Count<> { enum { value = 0 }; };

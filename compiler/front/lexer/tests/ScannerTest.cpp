@@ -2,6 +2,7 @@
 // identifiers, include names and the text services.
 
 #include "compiler/front/lexer/LexanPre.h"
+#include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/lexer/tests/ScannerFixture.h"
 #include "compiler/tree/Node.h"
 
@@ -336,7 +337,12 @@ TEST_F(Sources, IncludeAndReturn) {
     EXPECT_EQ(sourceLineNumber(), 2);
     closeSource();
     EXPECT_EQ(currFile(), nullptr);
+    // Until the parse is over, the position without a file is where the main source ended.
+    EXPECT_EQ(currFileName(), mainFile);
+    EXPECT_EQ(currFileLine(), 2);
+    leaveSourceEnd();
     EXPECT_EQ(currFileLine(), 0);
+    EXPECT_EQ(currFileName(), 0);
 }
 
 TEST_F(Sources, MissingFilesAreFatal) {

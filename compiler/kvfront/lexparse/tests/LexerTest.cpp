@@ -244,6 +244,24 @@ TEST_F(Lexing, LineMarkersSetTheLineAndRegisterTheName) {
     EXPECT_NE(messages.find("(warning): unterminated string constant"), std::string::npos);
 }
 
+// A marker of line 0 is refused and the lines go on being counted; a number above 2147483647
+// (kvpp counts on past it) still sets the file, and it and the lines after it stay at
+// 2147483647, and so does the end of input.
+TEST_F(Lexing, MarkerNumbersKeepToTheLines) {
+    std::vector<Lexed> tokens = lex("a\n# 0 \"z.c\"\nb\n# 2147483649\nc\nd\n# 2147483647\ne\nf\n"
+                                    "# 4294967299 \"y.c\"\ng\n");
+    ASSERT_EQ(tokens.size(), 7u);
+    EXPECT_EQ(tokens[6].file, "y.c");
+    EXPECT_EQ(tokens[1].line, 3u);
+    EXPECT_EQ(tokens[1].file, dir / "in.i");
+    for (size_t i = 2; i < tokens.size(); ++i)
+        EXPECT_EQ(tokens[i].line, 2147483647u) << tokens[i].text;
+    EXPECT_EQ(CurrentLine(), 2147483647u);
+    EXPECT_NE(messages.find("line 2: (warning): integer expected in #line directive"),
+              std::string::npos)
+        << messages;
+}
+
 TEST_F(Lexing, RecordingTurnsMarkersIntoTokens) {
     kvtest::writeBytes(dir / "in.i", "a\n# 9 \"y.c\"\nb\n\nc\n");
     testing::internal::CaptureStdout();
