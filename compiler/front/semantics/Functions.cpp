@@ -1020,8 +1020,9 @@ int Function_Manufacture(Node *definition) {
     }
     int32_t ir = 0, size = 0, alignment = 0;
     if (!classVOID(ret) && get_sizes(ret, &ir, &size, &alignment) < 0) {
-        // An enumeration whose body did not parse has no size: the result type is incomplete.
-        if (classENUM(ret))
+        // An enumeration whose body did not parse, or a template parameter left in scope by a
+        // template head that recovery discarded, has no size: the result type is incomplete.
+        if (classENUM(ret) || NUM(Btype(ret), true) == TT_TEMPL_PAR)
             TypeObjectError(errorResultIncomplete, true, definition, ret, f);
         else
             UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
