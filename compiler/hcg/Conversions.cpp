@@ -146,7 +146,9 @@ Result FunctionGenerator::evaluateTypeConv(NodeIterator node, EvaluateDirection 
         }
         gen().storeRegOffset(s.spec, s.type, value, 10, slot.getRegister(), slot.getOffset(),
                              nodePosition(node), false, 0);
-        return slot;
+        // The temporary is where a reference bound to it points; its value is read from it
+        // ((int)static_cast<const long long &>(7)), as from any storage a reference names.
+        return convertResult(slot, node, direction);
     }
     if (from != nullptr && to != nullptr && tt().eqTypesTTT(from, to)) {
         if (operand.tag() == IRI::N_AGGREGATE)

@@ -208,9 +208,11 @@ bool FunctionGenerator::generateExceptionSpecCatches(SmallObject *object, ICI::V
     TypeElem *type = tt().getType(object);
     while (type != nullptr && type->tag != IRI::TT_FUNC)
         type = tt().nextCode(type, true, true);
-    auto *list = type != nullptr
-                     ? static_cast<IRI::Node *>(static_cast<IRI::FuncType *>(type)->exceptions)
-                     : nullptr;
+    // The function's own clause: an instance of a template has its clause instantiated there
+    // (a noexcept clause evaluated for its arguments), while its type keeps none.
+    auto *list = static_cast<IRI::Node *>(tt().getExceptions(object));
+    if (list == nullptr && type != nullptr)
+        list = static_cast<IRI::Node *>(static_cast<IRI::FuncType *>(type)->exceptions);
     if (list == nullptr)
         return false;
     NodeIterator first(list);

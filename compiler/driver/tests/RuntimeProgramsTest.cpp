@@ -129,6 +129,18 @@ TEST(UncaughtExceptions, EndTheProgramThroughAbort) {
         {"out of a noexcept function",
          "int one = 1;\nint f(int k) noexcept { if (k) throw k; return 0; }\n"
          "int main() { try { return f(one); } catch (...) { return 50; } }\n"},
+        // An instance has its clause from its template, evaluated for its arguments.
+        {"out of an instance of a noexcept function template",
+         "int one = 1;\ntemplate <class T> T f(T k) noexcept { if (k) throw k; return 0; }\n"
+         "int main() { try { return f(one); } catch (...) { return 50; } }\n"},
+        {"out of an instance whose noexcept clause holds for its arguments",
+         "int one = 1;\ntemplate <class T> T f(T k) noexcept(sizeof(T) > 0) {\n"
+         "  if (k) throw k; return 0; }\n"
+         "int main() { try { return f(one); } catch (...) { return 50; } }\n"},
+        {"out of a noexcept member of a class instance",
+         "int one = 1;\ntemplate <class T> struct S { T f(T k) throw() { if (k) throw k; "
+         "return 0; } };\n"
+         "int main() { S<int> s; try { return s.f(one); } catch (...) { return 50; } }\n"},
     };
     for (const Program &row : cases) {
         SCOPED_TRACE(row.what);

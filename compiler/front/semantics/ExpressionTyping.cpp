@@ -351,9 +351,10 @@ bool isLiteralConversion(Node *e) {
 
 TypeElem *literalConversion(Node *e) {
     auto *target = static_cast<TypeElem *>(Semantic(e));
-    // Unreachable: the operand is a literal, which always has its type.
+    // A literal has its type, unless an error already met its node (a literal that a syntax
+    // error or a failed operand left typed without one): the conversion then fails too.
     if (Tree_Type(operandOf(e, 0), false) == nullptr)
-        notAvailable("the typing of conversions");
+        return nullptr;
     NType(e) = target;
     TreeProcessed(e) = true;
     return target;

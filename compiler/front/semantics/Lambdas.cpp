@@ -587,6 +587,15 @@ Node *finishStoredLambda(Node *lambda) {
     }
     // The closure is completed once, however many copies of the lambda are typed.
     if (getFunMembUnfinished(closureCtor(d))) {
+        // A lambda of a template's declaration (an operand in its signature) has no instance
+        // made for it: its return type is deduced from the body it was stored with.
+        SmallObject *f = callFunction(d);
+        if (autoReturn(f))
+            if (Node *definition = getObBackRef(f))
+                deduceReturn(d, f,
+                             Right(definition) != nullptr && Right(Right(definition)) != nullptr
+                                 ? Down(Right(Right(definition)))
+                                 : nullptr);
         AddScope(closureOf(d));
         completeLambda(d);
         RemoveScope(false);

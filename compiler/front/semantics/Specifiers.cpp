@@ -82,6 +82,10 @@ Specs AddSpec(Specs first, Specs added) {
     result.bits = checked | kept;
     if (result.typeObject == nullptr)
         result.typeObject = added.typeObject;
+    else if (added.typeObject != nullptr && added.typeObject != result.typeObject)
+        // The type named first stays: the record no longer holds the class or enumeration that
+        // the added specifier defines, and must not say it does.
+        result.bits &= ~SP_DEFINES_TYPE;
     result.memorySpace = added.memorySpace;
     result.qualified = first.qualified || added.qualified;
     if (IsIn(added.bits, SP_DECLTYPE))

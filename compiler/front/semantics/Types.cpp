@@ -884,7 +884,8 @@ TypeElem *specifiedType(Specs &specs) {
         return fundamental(IsIn(bits, SP_UNSIGNED) ? TP_ULLONG : TP_LLONG);
     if (AllIn(bits, SP_BOOL | SP_DTOR))
         return fundamental(TP_BIT);
-    if (IsIn(bits, SP_DECLTYPE))
+    // A record that defines a class or enumeration holds that object, whatever else it names.
+    if (IsIn(bits, SP_DECLTYPE) && !IsIn(bits, SP_DEFINES_TYPE))
         return static_cast<TypeElem *>(specs.typeObject);
     if (IsIn(bits, basicTypeWords))
         for (const Pair &row : Pairs)
@@ -919,7 +920,7 @@ TypeElem *namedType(Specs &specs) {
             type = autoTypedef ? getTypedefParType(object) : getTypeType(object);
         return type;
     }
-    if (IsIn(bits, SP_TEMPLATE_INST)) {
+    if (IsIn(bits, SP_TEMPLATE_INST) && !IsIn(bits, SP_DEFINES_TYPE)) {
         auto *type = static_cast<TypeElem *>(specs.typeObject);
         specs.typeObject = nullptr;
         return type;

@@ -25,6 +25,7 @@
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectAttributes.h"
+#include "compiler/tree/ObjectRelations.h"
 
 namespace QOR::FEC {
 
@@ -48,20 +49,36 @@ void startDeclaration() {
     IsTypeDefined = 0;
 }
 
+// Whether the specifiers define a class template (a class template's definition followed by a
+// declarator): a declarator of such a declaration declares nothing, since an object of the
+// template itself would reach the class layouts, which take no template.
+bool definesClassTemplate(const Specs &specs) {
+    if (!IsIn(specs.bits, SP_DEFINES_TYPE))
+        return false;
+    auto *cls = static_cast<SmallObject *>(specs.typeObject);
+    return cls != nullptr && getObMode(cls) == ObClass && isTemplate(cls);
+}
+
 // The declarator of an init-declarator head: declares it, takes the pending SYNC node and
 // appends the object's node to the declaration list.
 void declareHead(SemanticValue &result, SpecifierValue head, TSP *declarator, bool checkAuto) {
     if (checkAuto)
         correctionForAuto(head.specs, declarator, true);
-    TypeElem *templateCheck = nullptr;
+    bool illegal = false;
     if (checkAuto && IsClassDefined != 0) {
+        // The class itself first: the declarator's type over it would need its layout.
+        illegal = definesClassTemplate(head.specs);
         Specs copy = head.specs;
-        templateCheck = MakeTypeChain(copy, declarator, false, false);
+        TypeElem *type = illegal ? nullptr : MakeTypeChain(copy, declarator, false, false);
+        if (type != nullptr && CheckTypeForTemplate(type, false) != 0)
+            illegal = true;
     }
+    if (illegal)
+        declarator->object = nullptr;
     SmallObject *object = nullptr;
     Node *node = NewObject(head.specs, declarator, nullptr, 0, &object);
     Node *sync = getSyncNode();
-    if (templateCheck != nullptr && CheckTypeForTemplate(templateCheck, false))
+    if (illegal)
         MakeError(errorIllegalDeclaration, nullptr);
     DeclCompleted(1);
     Node *list = head.declarations != nullptr ? head.declarations : CreateDeclNode();
@@ -367,6 +384,9 @@ int InitDeclaratorHead_58(SemanticValue &result, SemanticValue *rhs) {
 int InitDeclaratorHead_59(SemanticValue &result, SemanticValue *rhs) {
     SpecifierValue list = rhs[0].specifier;
     SmallObject *object = nullptr;
+    // The first declarator reported the class template's definition (see declareHead).
+    if (definesClassTemplate(list.specs))
+        rhs[2].declarator->object = nullptr;
     Node *node = NewObject(list.specs, rhs[2].declarator, nullptr, 0, &object);
     DeclCompleted(1);
     if (list.declarations == nullptr)
