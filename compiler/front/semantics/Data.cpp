@@ -316,6 +316,9 @@ bool DataProcess::Place_Init_Ordinary() {
             break;
         }
         Node *element = Down(first);
+        // A syntax error left the braces without their value; it was reported.
+        if (element == nullptr)
+            return false;
         Up(element) = nullptr;
         Down(first) = nullptr;
         BindNodes(slot, element, 0);
