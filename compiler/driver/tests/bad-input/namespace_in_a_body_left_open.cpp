@@ -1,6 +1,6 @@
-// errors: 0218@10
-// A namespace definition where a broken member template left its body open, in a scope that
-// has no block of its own.
+// errors: 0225@7 0425@7 0422@9
+// A member template's body with a template header in it, then a header that a brace ends: the
+// body closes with its header, and the namespace definition after them stands in the file's scope.
 struct S {
     template <class U, int N> int g(U);
 };

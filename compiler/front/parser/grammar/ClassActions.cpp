@@ -144,11 +144,14 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
     InsertAccessSpecifier(key.bits);
     result.specifier = {};
     result.specifier.specs = typeName != nullptr ? typeName->specifier.specs : key;
+    // The result holds the class itself: a template-id's mark, which says the record holds a
+    // type, goes (a partial specialisation's name is one).
     result.specifier.specs.bits =
-        (typeName != nullptr
-             ? (classSpecifiers(cls) | (typeName->specifier.specs.bits & ~classKeys) | SP_CLASSWORD)
-             : key.bits) |
-        definedMark;
+        ((typeName != nullptr ? (classSpecifiers(cls) |
+                                 (typeName->specifier.specs.bits & ~classKeys) | SP_CLASSWORD)
+                              : key.bits) |
+         definedMark) &
+        ~SP_TEMPLATE_INST;
     result.specifier.specs.typeObject = cls;
     result.specifier.declarations = node;
     settle();
@@ -506,6 +509,7 @@ int ClassHead_428(SemanticValue &result, SemanticValue *rhs) {
     SetExprOnly(0);
     SpecifierValue list = rhs[0].specifier;
     auto *cls = static_cast<SmallObject *>(list.specs.typeObject);
+    headWithBasesClosed(cls);
     CheckInheritance(cls);
     if (cls != nullptr)
         CreateDebugNode(cls);
@@ -530,11 +534,15 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
                              ? static_cast<SmallObject *>(typeName->specifier.specs.typeObject)
                              : nullptr;
     ClassHeadDeclares = false;
+    const int levelBefore = CurrentLevel();
     SmallObject *cls = ClassName(key, name, found, &node, explicitScope(typeName));
+    headWithBasesOpened(cls, levelBefore);
     if (cls != nullptr && TemplateStack::InTemplate())
         createAccessList(cls, true);
     result = {};
     result.specifier.specs = key;
+    // The record holds the class itself, not the type of a template-id.
+    result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.specs.typeObject = cls;
     result.specifier.declarations = node;
     return 0;
@@ -830,6 +838,7 @@ int MemberSimpleDeclaration_489(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberSimpleDeclaration_490(SemanticValue &result, SemanticValue *) {
+    abandonHeadsWithBases();
     abandonTemplateHeaders();
     SetTypeSpec(0, false);
     result = {};
