@@ -116,7 +116,9 @@ int measureClass(SmallObject *object, int c, Measure &m) {
     SmallObject *cls = getClassReal(object);
     if (cls == nullptr)
         return -1;
-    if (getClassForward(cls)) {
+    // A class template itself (its own name in its members' bodies) has no layout: its size is
+    // known in each instance.
+    if (getClassForward(cls) || isTemplate(cls)) {
         m.size = -1;
         m.alignment = unitsToBits(getExplicitAlignment(cls, nullptr), c);
         return -1;
