@@ -1020,7 +1020,12 @@ int Function_Manufacture(Node *definition) {
     }
     int32_t ir = 0, size = 0, alignment = 0;
     if (!classVOID(ret) && get_sizes(ret, &ir, &size, &alignment) < 0) {
-        UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
+        // An enumeration whose list the recovery left open has no size: the definition is
+        // refused as one with any incomplete result type.
+        if (grpENUM(ret))
+            TypeObjectError(errorResultIncomplete, true, definition, ret, f);
+        else
+            UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
         State(definition) = 2;
         return 1;
     }
