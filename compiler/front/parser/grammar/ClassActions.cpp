@@ -144,14 +144,11 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
     InsertAccessSpecifier(key.bits);
     result.specifier = {};
     result.specifier.specs = typeName != nullptr ? typeName->specifier.specs : key;
-    // The result holds the class itself: a template-id's mark, which says the record holds a
-    // type, goes (a partial specialisation's name is one).
     result.specifier.specs.bits =
-        ((typeName != nullptr ? (classSpecifiers(cls) |
-                                 (typeName->specifier.specs.bits & ~classKeys) | SP_CLASSWORD)
-                              : key.bits) |
-         definedMark) &
-        ~SP_TEMPLATE_INST;
+        (typeName != nullptr
+             ? (classSpecifiers(cls) | (typeName->specifier.specs.bits & ~classKeys) | SP_CLASSWORD)
+             : key.bits) |
+        definedMark;
     result.specifier.specs.typeObject = cls;
     result.specifier.declarations = node;
     settle();
@@ -541,8 +538,6 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
         createAccessList(cls, true);
     result = {};
     result.specifier.specs = key;
-    // The record holds the class itself, not the type of a template-id.
-    result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.specs.typeObject = cls;
     result.specifier.declarations = node;
     return 0;
