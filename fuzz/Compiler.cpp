@@ -15,8 +15,10 @@
 #include "compiler/tree/TTT.h"
 #include "fuzz/Memory.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -30,9 +32,45 @@ namespace {
 
 const std::string &directory() { return kvfuzz::scratchDirectory("kvfuzzcc"); }
 
-// The messages that mark a fault of the compiler rather than of the source.
-const char *const kFaults[] = {
-    "error 0252:", "error 0253:", "error 0254:", "Internal program error", "fatal 0045:"};
+// The diagnostic codes that mark a fault of the compiler rather than of the source: the internal
+// errors, the internal program error and the memory-fault report.
+const int kFaults[] = {252, 253, 254, 332, 45};
+
+// The code of a diagnostic line, or -1: the first "error NNNN:", "fatal NNNN:" or "warning NNNN:"
+// of the line. The text that follows it may quote the source (a string, a name), which can hold
+// any of those words itself.
+int codeOf(const std::string &line) {
+    for (size_t at = 0; at < line.size(); ++at) {
+        for (const char *kind : {"error ", "fatal ", "warning "}) {
+            const size_t length = std::strlen(kind);
+            if (line.compare(at, length, kind) != 0)
+                continue;
+            const size_t digits = at + length;
+            if (digits + 5 > line.size() || line[digits + 4] != ':')
+                continue;
+            int code = 0;
+            bool number = true;
+            for (size_t i = digits; i < digits + 4; ++i) {
+                number = number && std::isdigit(static_cast<unsigned char>(line[i]));
+                code = code * 10 + (line[i] - '0');
+            }
+            if (number)
+                return code;
+        }
+    }
+    return -1;
+}
+
+bool reportsFault(const std::string &text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const int code = codeOf(line);
+        for (int fault : kFaults)
+            if (code == fault)
+                return true;
+    }
+    return false;
+}
 
 void compile(const std::string &source, const std::string &dialect, const char *level) {
     static QOR::LCG::KV::BackendFactory_KV2103 factory;
@@ -55,11 +93,10 @@ void compile(const std::string &source, const std::string &dialect, const char *
     }
     std::cout.rdbuf(out);
     const std::string text = messages.str();
-    for (const char *fault : kFaults)
-        if (text.find(fault) != std::string::npos) {
-            std::fprintf(stderr, "kvcpp %s reported an internal fault:\n%s", level, text.c_str());
-            std::abort();
-        }
+    if (reportsFault(text)) {
+        std::fprintf(stderr, "kvcpp %s reported an internal fault:\n%s", level, text.c_str());
+        std::abort();
+    }
 }
 
 } // namespace

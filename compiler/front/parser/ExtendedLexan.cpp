@@ -320,7 +320,10 @@ int templateTypeParameter(int code, IRI::SmallObject *pending) {
         } else {
             parameter = AddId(name, IRI::ObTypedef, nullptr);
         }
-        IRI::setTypedefPack(parameter, pack);
+        // No parameter is declared where recovery left a scope without a block: the header
+        // goes on without it.
+        if (parameter != nullptr)
+            IRI::setTypedefPack(parameter, pack);
         yylval = {};
         yylval.object.object = parameter;
         if (after == TOK_COMMA || after == TOK_ASSIGN)

@@ -82,6 +82,9 @@ struct PositionValue {
     IRI::Node *temporaries; // the enclosing temporaries list
     intptr_t line;
     intptr_t column;
+    // The template header levels and template depth in force at the block's brace.
+    int32_t headerLevel;
+    int32_t templateDepth;
 };
 
 struct SemanticValue {

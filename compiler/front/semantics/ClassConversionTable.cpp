@@ -74,6 +74,10 @@ int add2table(SmallObject ***table, int *room, int *count, SmallObject *f, Small
 }
 
 SmallObject **get_class_conversions(SmallObject *cls) {
+    // A base that recovery left as no class (an instance of a base whose arguments were refused)
+    // has no conversions.
+    if (cls == nullptr || cls->kind != ObClass)
+        return nullptr;
     cls = getClassReal(cls);
     if (cls == nullptr || cls->kind != ObClass)
         return nullptr;

@@ -34,6 +34,8 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
+#include <vector>
+
 namespace QOR::FEC {
 
 using namespace IRI;
@@ -47,6 +49,14 @@ bool inNewType() { return tokenLayerHooks.newState != nullptr && tokenLayerHooks
 int overallClasses = 0;
 // The access in force in the class body being read.
 Access currentAccess = AC_PUBLIC;
+
+// The class heads with bases whose body has not begun: the class and the display level below
+// its scope.
+struct OpenHead {
+    SmallObject *cls;
+    int level;
+};
+std::vector<OpenHead> openHeads;
 
 constexpr uint64_t classKeyBits = SP_CLASS | SP_STRUCT | SP_UNION;
 
@@ -78,6 +88,30 @@ int classesCreated() { return overallClasses; }
 void resetClassHeads() {
     overallClasses = 0;
     currentAccess = AC_PUBLIC;
+    openHeads.clear();
+}
+
+void headWithBasesOpened(SmallObject *cls, int levelBefore) {
+    if (cls != nullptr && CurrentLevel() > levelBefore && DisplayTop() == cls)
+        openHeads.push_back({cls, levelBefore});
+}
+
+void headWithBasesClosed(SmallObject *cls) {
+    while (!openHeads.empty()) {
+        const bool found = openHeads.back().cls == cls;
+        openHeads.pop_back();
+        if (found)
+            break;
+    }
+}
+
+void abandonHeadsWithBases() {
+    // Only a scope still on top is taken off: one the recovery already closed stays closed.
+    for (; !openHeads.empty(); openHeads.pop_back()) {
+        const OpenHead &head = openHeads.back();
+        if (DisplayTop() == head.cls && CurrentLevel() > head.level)
+            takeOffScope();
+    }
 }
 
 BlockTables *ScopeForClassForward() {

@@ -76,6 +76,13 @@ extern bool ClassHeadDeclares;
 int classesCreated();
 // Clears the class heads' state at the start of a compilation.
 void resetClassHeads();
+// A class head with a base clause opens the class's scope before its body: the head is noted
+// with the display level it began at, and its body's brace ends the note. A declaration that
+// error recovery abandons takes the scope of every head it discarded off the display, so that
+// what follows is not declared in an incomplete class.
+void headWithBasesOpened(IRI::SmallObject *cls, int levelBefore);
+void headWithBasesClosed(IRI::SmallObject *cls);
+void abandonHeadsWithBases();
 
 // ---- Member functions ----
 

@@ -454,6 +454,9 @@ int destructorName(int kind, bool isMember, SmallObject *scope, IRI::TypeElem *o
             return TOK_DECLTYPE;
         }
         MakeErrorLexem(errorDestructorSyntax, next);
+        // A qualification pending as dependent (`p->T::~`) has no name to end it: it is
+        // dropped, and the destructor reads on as after any other qualification.
+        setIncomplete(nullptr);
         recordValue(r);
         return TOK_DESTRUCTOR;
     }

@@ -62,7 +62,13 @@ Specs AddSpec(Specs first, Specs added) {
     uint64_t checked = first.bits;
     int row = bits != 0 ? rowOf(bits) : -1;
     uint64_t functionSpecifiers = bits & (SP_INLINE | SP_VIRTUAL | SP_EXPLICIT);
+    // A template-id carries a type of its own where a class specifier carries its class: after
+    // one, whose class the record keeps, it is a second type, as the reverse order is.
+    const bool secondType = bits == SP_TEMPLATE_INST && first.typeObject != nullptr &&
+                            IsIn(first.bits, SP_CLASS | SP_STRUCT | SP_UNION);
     if (bits == 0) {
+    } else if (secondType) {
+        MakeError(errorSpecifierOrder, nullptr, SpecTable[row].spelling);
     } else if (row >= 0 && row != ROW_CTOR && row != ROW_DTOR && row != ROW_CLASSWORD) {
         checked = CheckSpecifier(checked, row);
     } else if (bits == (SP_CONST | SP_VOLATILE)) {

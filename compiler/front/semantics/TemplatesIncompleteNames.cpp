@@ -456,6 +456,13 @@ int ProcessIncompleteName(Node *, bool force) {
     case N_INCOMPLFUN:
         token = functionTemplateToken(node);
         break;
+    case N_DATA_REF:
+    case N_TYPEID:
+        // A dependent qualifier that no name followed (`T::` before a token that cannot follow
+        // it): where the qualification stopped was reported, and nothing of it is read on.
+        value() = {};
+        token = TOK_IDEXPRESSION;
+        break;
     default:
         InternalErrorIn(node, "illegal node in IncompleteInst", "ProcessIncompleteName");
         value() = {};

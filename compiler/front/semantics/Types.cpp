@@ -866,7 +866,7 @@ TypeElem *add_mod(TCCODE *from, TCCODE *end, TypeElem *base, uint64_t &pending, 
         Node *attribute = NDE(from[1]);
         const char *name = "";
         if (attribute != nullptr && Semantic(attribute) != nullptr)
-            name = static_cast<XSYM *>(Semantic(attribute))->text;
+            name = static_cast<const char *>(Semantic(attribute));
         return addUnknownAttribute(in, name);
     }
     default:
@@ -920,6 +920,8 @@ TypeElem *namedType(Specs &specs) {
             type = autoTypedef ? getTypedefParType(object) : getTypeType(object);
         return type;
     }
+    // A template-id's record holds its type; the record of a class body named by one (a partial
+    // specialisation) holds the class.
     if (IsIn(bits, SP_TEMPLATE_INST) && !IsIn(bits, SP_DEFINES_TYPE)) {
         auto *type = static_cast<TypeElem *>(specs.typeObject);
         specs.typeObject = nullptr;

@@ -116,15 +116,11 @@ int measureClass(SmallObject *object, int c, Measure &m) {
     SmallObject *cls = getClassReal(object);
     if (cls == nullptr)
         return -1;
-    if (getClassForward(cls)) {
+    // A class template itself (its own name in its members' bodies) has no layout: its size is
+    // known in each instance.
+    if (getClassForward(cls) || isTemplate(cls)) {
         m.size = -1;
         m.alignment = unitsToBits(getExplicitAlignment(cls, nullptr), c);
-        return -1;
-    }
-    // A class of a template has no layout before its instance; one reaches here only when
-    // recovery from a syntax error gave up the template declaration around it.
-    if (isTemplate(cls)) {
-        m.size = -1;
         return -1;
     }
     // A class not laid out yet has no recorded size.

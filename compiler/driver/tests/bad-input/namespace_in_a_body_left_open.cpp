@@ -1,6 +1,6 @@
 // errors: 0225@7 0425@7 0422@9
-// A namespace definition after a broken member template left its body open and a stray `}`
-// closed more than recovery opened: the namespace stands at file scope.
+// A member template's body with a template header in it, then a header that a brace ends: the
+// body closes with its header, and the namespace definition after them stands in the file's scope.
 struct S {
     template <class U, int N> int g(U);
 };

@@ -506,6 +506,7 @@ int ClassHead_428(SemanticValue &result, SemanticValue *rhs) {
     SetExprOnly(0);
     SpecifierValue list = rhs[0].specifier;
     auto *cls = static_cast<SmallObject *>(list.specs.typeObject);
+    headWithBasesClosed(cls);
     CheckInheritance(cls);
     if (cls != nullptr)
         CreateDebugNode(cls);
@@ -530,7 +531,9 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
                              ? static_cast<SmallObject *>(typeName->specifier.specs.typeObject)
                              : nullptr;
     ClassHeadDeclares = false;
+    const int levelBefore = CurrentLevel();
     SmallObject *cls = ClassName(key, name, found, &node, explicitScope(typeName));
+    headWithBasesOpened(cls, levelBefore);
     if (cls != nullptr && TemplateStack::InTemplate())
         createAccessList(cls, true);
     result = {};
@@ -830,6 +833,7 @@ int MemberSimpleDeclaration_489(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int MemberSimpleDeclaration_490(SemanticValue &result, SemanticValue *) {
+    abandonHeadsWithBases();
     abandonTemplateHeaders();
     SetTypeSpec(0, false);
     result = {};

@@ -318,6 +318,15 @@ int CompoundStatement_324(SemanticValue &result, SemanticValue *rhs) {
 }
 
 int CompoundStatement_325(SemanticValue &result, SemanticValue *rhs) {
+    // A template header begun in the block (where no template can be declared) that recovery
+    // discarded closes again, so that the next header is not read as one nested in it.
+    // A "template<" read ahead after the closing brace has opened its header already.
+    const PositionValue open = rhs[0].position;
+    const int ahead = yychar == TOK_TEMPLATE_LESS ? 1 : 0;
+    while (WeAreInTemplateHeader > open.headerLevel + ahead)
+        DecTemplateHeaderLevel();
+    while (getTemplateDepth() > open.templateDepth + ahead)
+        decTemplateDepth();
     result.node = nullptr;
     deleteLexem(rhs[2].lexem);
     return 0;
@@ -330,6 +339,10 @@ int CompoundOpen_326(SemanticValue &result, SemanticValue *rhs) {
     open.temporaries = GetTempVar();
     open.line = brace != nullptr ? Line(brace) : 0;
     open.column = brace != nullptr ? Col(brace) : 0;
+    // A "template<" read ahead has opened its header already: that header is the block's.
+    const int ahead = yychar == TOK_TEMPLATE_LESS ? 1 : 0;
+    open.headerLevel = WeAreInTemplateHeader - ahead;
+    open.templateDepth = getTemplateDepth() - ahead;
     // No postponed access check is made in this build, so no list is stored for the level.
     wasStatic() = 0;
     wasFriend() = 0;

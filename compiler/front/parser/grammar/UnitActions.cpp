@@ -8,6 +8,7 @@
 #include "compiler/front/parser/ExtendedLexan.h"
 #include "compiler/front/parser/SemanticValue.h"
 #include "compiler/front/parser/grammar/RuleActions.h"
+#include "compiler/front/semantics/ClassEnum.h"
 #include "compiler/front/semantics/ClassifierServices.h"
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/Context.h"
@@ -343,6 +344,7 @@ void abandonTemplateHeaders() {
 }
 
 int SimpleDeclaration_54(SemanticValue &result, SemanticValue *) {
+    abandonHeadsWithBases();
     abandonTemplateHeaders();
     result.specifier = {};
     result.specifier.specs = EmptySpecs();
