@@ -692,6 +692,11 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
         ReleaseTypeBufferHeader(declarator);
         return nullptr;
     }
+    if ((specifiers & SpTypedef) != 0) {
+        // A typedef names no function to define: the body is read as the function's.
+        Error(88, nullptr, nameText(declarator->object));
+        specifiers &= ~SpTypedef;
+    }
     if (InClassScope() && getForward(CurrentScope()) != 0)
         specifiers |= SpInline;
     else if ((specifiers & SpInline) != 0 && FindFunctionScope() != nullptr)
@@ -709,8 +714,14 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
         bool rejected = objKind(function) == 19 || objKind(function) == 20;
         if (getModName(function) == nullptr && !rejected)
             MangleObject(function);
-        if (getBlock(function) == nullptr)
+        if (getBlock(function) == nullptr) {
+            // A rejected function takes its block under the kind it was made from.
+            int32_t made = objKind(function);
+            if (rejected)
+                setObjKind(function, made - 13);
             setBlock(function, NewBlock(function, true));
+            setObjKind(function, made);
+        }
         CheckMain(function);
     } else {
         Error(87, nullptr, ObjectNameText(function));
@@ -771,15 +782,17 @@ bool qualifiedThis(Object function) {
 }
 
 void addHiddenDtorParam(Object destructor) {
-    if (getNumPars(destructor) == 2)
+    // A destructor that recovery left outside its class has no parameter block to add to.
+    Block block = getBlock(destructor);
+    if (getNumPars(destructor) == 2 || block == nullptr)
         return;
-    Object hidden = NewObject(getBlock(destructor), 5);
+    Object hidden = NewObject(block, 5);
     setCellPtr(hidden, 1, PredefinedName(Pn::Hidden));
     setStorage(hidden, 1);
     setType(hidden, SimpleType(tpInt));
     setCellInt(hidden, ParameterImplicitCell, 1);
     SetReferenced(hidden, 1);
-    InsertName(getBlock(destructor), hidden);
+    InsertName(block, hidden);
     setNumPars(destructor, 2);
 }
 

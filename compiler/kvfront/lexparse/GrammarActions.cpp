@@ -91,11 +91,6 @@ void EndDeclarator() {
     PtrToMemberLast = false;
 }
 
-void FreeSpecifierTree(const TokenValue &specifiers) {
-    if (specifiers.object != 0)
-        FreeTree(N(specifiers.object), true);
-}
-
 void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
             const TokenValue &right) {
     result.value = W(MakeBinaryNode(N(op.value), N(left.value), N(right.value)));
@@ -180,10 +175,12 @@ void AddSpecifier(TokenValue &result, const TokenValue &sequence, const TokenVal
     result.extra = W(words.type);
 }
 
+// A specifier's object is the definition list of a class it defines. A second definition in one
+// sequence, like one in a parameter, is an error and its list is dropped, but not released: the
+// class's member functions keep their definition nodes in it and are still read (the layout of a
+// class derived from it asks whether its destructor has a body).
 void DeclSpecifiers(TokenValue &result, const TokenValue &sequence, const TokenValue &specifier) {
     SetParseContext(DeclarationContext);
-    if (sequence.object != 0 && specifier.object != 0)
-        FreeTree(N(specifier.object), true);
     result.object = sequence.object != 0 ? sequence.object : specifier.object;
     AddSpecifier(result, sequence, specifier);
 }
