@@ -799,6 +799,9 @@ void CheckDuplicateDatums(Node *first, Node *second, const char *context) {
 
 Object DeclareUndeclaredName(int mode, NameRecord *name) {
     Block block = mode == 2 ? getBlock(DisplayScope(0)) : CurrentBlock();
+    // The scope of a rejected function may have no block: the name goes to the file's.
+    if (block == nullptr)
+        block = getBlock(DisplayScope(0));
     Object o = NewObject(block, 18);
     setCellPtr(o, 1, name);
     InsertName(block, o);

@@ -775,7 +775,7 @@ void openSpecialScope(Object function) {
 bool qualifiedThis(Object function) {
     Block block = getBlock(function);
     Object self = block != nullptr ? GiveObject(0, block) : nullptr;
-    TypeChain type = self != nullptr ? getType(self) : nullptr;
+    TypeChain type = self != nullptr && objKind(self) == 5 ? getType(self) : nullptr;
     if (type == nullptr || type[0] != tpConst || type[1] != tpPointer)
         return false;
     return IsCVCode(type[2]);
@@ -876,8 +876,9 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
         setObjByte(ctor, 22, 1);
         if (explicitConstructor)
             setObjByte(ctor, ConstructorExplicitByte, 1);
+        // A constructor declared as a friend of its own class has no __this to take the type of.
         Object self = GiveObject(0, getBlock(ctor));
-        if (self != nullptr && getType(self) != nullptr)
+        if (self != nullptr && objKind(self) == 5 && getType(self) != nullptr)
             setType(ctor, CopyType(getType(self) + 1));
         if (qualifiedThis(ctor))
             Error(396, nullptr, "const or virtual");
@@ -886,7 +887,7 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
             setObjByte(cls, ClassUserConstructorByte, 1);
         int32_t count = getNumPars(ctor);
         Object first = count >= 2 ? GiveObject(1, getBlock(ctor)) : nullptr;
-        TypeChain t = first != nullptr ? getType(first) : nullptr;
+        TypeChain t = first != nullptr && objKind(first) == 5 ? getType(first) : nullptr;
         bool ownClass = t != nullptr && IsClassCode(t[0]) && cls != nullptr &&
                         getBlock(O(t[1])) == getBlock(cls);
         if (ownClass && (count == 2 || defaultOf(first) != nullptr))

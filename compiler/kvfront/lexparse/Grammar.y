@@ -610,7 +610,7 @@ memberPointerTemplateId: xlxmMemberPointerTemplateName templateArgumentListOpt x
     ;
 templateArgumentListOpt: %empty { $$.value = 0; }
     | templateArgument { $$.value = W(AppendToList(NewSelfNode(58), N($1.value))); }
-    | templateArgumentListOpt templateArgumentComma templateArgument { $$.value = W(AppendToList(N($1.value), N($3.value))); }
+    | templateArgumentListOpt templateArgumentComma templateArgument { $$.value = W(TemplateArgumentAfterComma($1, $3)); }
     ;
 templateArgumentComma: "," { SetParseContext(5); } ;
 templateArgument: expression { SetExprExpected(0); $$.value = W(EvalNonTypeArg(N($1.value))); }

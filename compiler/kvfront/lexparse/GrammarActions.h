@@ -57,6 +57,7 @@ TypeBuffer *PtrRef(const TokenValue &op, TypeBuffer *buffer);
 void CloseBound(const TokenValue &open);
 void EndDefault(const TokenValue &equals);
 void EndDeclarator();
+Node *TemplateArgumentAfterComma(const TokenValue &list, const TokenValue &argument);
 void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
             const TokenValue &right);
 

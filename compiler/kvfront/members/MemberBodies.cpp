@@ -30,6 +30,9 @@ bool isConstructor(Object function) { return function != nullptr && specialCode(
 Node *bodyOf(Node *definition) { return Operand(definition, 2); }
 
 void setBody(Node *definition, Node *body) {
+    // The trivial definition made for an implicit member has no operand cells yet.
+    if (definition->firstChild == nullptr)
+        MakeBinaryNode(definition, nullptr, nullptr);
     Node *cell = definition->firstChild->firstChild;
     cell->next = body;
     if (body != nullptr)
