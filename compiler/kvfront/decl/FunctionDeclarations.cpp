@@ -767,6 +767,9 @@ void openSpecialScope(Object function) {
     int32_t kind = objKind(function);
     if (kind >= 19 && kind <= 21)
         setObjKind(function, static_cast<Cell>(kind - 13));
+    // One refused outside a class may have no block yet; its scope needs one.
+    if (getBlock(function) == nullptr)
+        setBlock(function, NewBlock(function, true));
     PushScope(function);
     setObjKind(function, static_cast<Cell>(kind));
 }

@@ -176,8 +176,14 @@ Node *SpecialFunction(Object function, Node *body) {
     }
     int32_t kind = objKind(function);
     // An erroneous declaration keeps its place as an ordinary member; its body is dropped.
-    if (kind == 20 || kind == 21) {
+    if (kind >= 19 && kind <= 21) {
         setObjKind(function, kind - 13);
+        FreeTree(body, true);
+        return nullptr;
+    }
+    // A constructor or destructor that an error left outside its class is an ordinary function
+    // here: the error has been reported and the body is dropped.
+    if (kind == 6 && ErrorCount != 0) {
         FreeTree(body, true);
         return nullptr;
     }
