@@ -150,6 +150,9 @@ Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node 
 }
 
 void CompleteInstanceMember(Node *definition, Object function) {
+    // A member whose body recovery left out has nothing to complete.
+    if (bodyOf(definition) == nullptr)
+        return;
     if (definition->kind == ConstructorNode) {
         // The copied body holds the list as written (a list node, or an empty statement list),
         // then the user's block; both leave it, the list to be consumed.
