@@ -458,6 +458,16 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         DestroyTypeSpec(scratch);
         return CreateTypeConversion(type, args, false, false);
     }
+    if (IsIn(bits, SP_VOID)) {
+        // void(e) discards its operand as (void)e does; void() is an expression of type void.
+        if (args != nullptr && !CheckOneElement(args))
+            return nullptr;
+        TSP *scratch = EmptyType();
+        TypeElem *type = MakeTypeChain(specs, scratch, false, true);
+        DestroyTypeSpec(scratch);
+        return CreateTypeConversion(type, args != nullptr ? args : textNode(N_INTEGER, nullptr),
+                                    false, false);
+    }
     if (IsIn(bits, SP_ENUM)) {
         if (!CheckExplicit(bits) || object == nullptr)
             return nullptr;

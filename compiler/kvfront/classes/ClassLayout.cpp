@@ -291,7 +291,8 @@ int32_t do_class_offsets(Object o) {
     if (cls == nullptr || objKind(cls) != 9)
         return 0;
     if (getTmplPar(cls) != nullptr && ClassInstanceRecord(cls) == nullptr) {
-        InternalErrorIn(nullptr, "Template", "do_class_offsets");
+        // A class template named without its arguments has no layout.
+        Error(239, nullptr, "missing", getName(cls) != nullptr ? getName(cls) : "");
         return -1;
     }
     if (layoutRecord(cls) != nullptr)

@@ -693,7 +693,8 @@ Node *DeclareAnonymousUnion(Object unionClass) {
     for (int32_t i = 0; i < count; ++i) {
         Object member = GiveObject(i, block);
         NameRecord *name = getObjName(member);
-        if (name == nullptr)
+        // A member whose declaration failed, or that it left under declaration, has had its error.
+        if (name == nullptr || objKind(member) == 18 || objKind(member) == 0)
             continue;
         int32_t kind = objKind(member);
         // The special members that the compiler declared for the union are not the user's.
@@ -799,6 +800,9 @@ void CheckDuplicateDatums(Node *first, Node *second, const char *context) {
 
 Object DeclareUndeclaredName(int mode, NameRecord *name) {
     Block block = mode == 2 ? getBlock(DisplayScope(0)) : CurrentBlock();
+    // The scope of a rejected function may have no block: the name goes to the file's.
+    if (block == nullptr)
+        block = getBlock(DisplayScope(0));
     Object o = NewObject(block, 18);
     setCellPtr(o, 1, name);
     InsertName(block, o);

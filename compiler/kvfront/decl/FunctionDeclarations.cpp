@@ -692,6 +692,11 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
         ReleaseTypeBufferHeader(declarator);
         return nullptr;
     }
+    if ((specifiers & SpTypedef) != 0) {
+        // A typedef names no function to define: the body is read as the function's.
+        Error(88, nullptr, nameText(declarator->object));
+        specifiers &= ~SpTypedef;
+    }
     if (InClassScope() && getForward(CurrentScope()) != 0)
         specifiers |= SpInline;
     else if ((specifiers & SpInline) != 0 && FindFunctionScope() != nullptr)
@@ -709,8 +714,14 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
         bool rejected = objKind(function) == 19 || objKind(function) == 20;
         if (getModName(function) == nullptr && !rejected)
             MangleObject(function);
-        if (getBlock(function) == nullptr)
+        if (getBlock(function) == nullptr) {
+            // A rejected function takes its block under the kind it was made from.
+            int32_t made = objKind(function);
+            if (rejected)
+                setObjKind(function, made - 13);
             setBlock(function, NewBlock(function, true));
+            setObjKind(function, made);
+        }
         CheckMain(function);
     } else {
         Error(87, nullptr, ObjectNameText(function));
@@ -756,6 +767,9 @@ void openSpecialScope(Object function) {
     int32_t kind = objKind(function);
     if (kind >= 19 && kind <= 21)
         setObjKind(function, static_cast<Cell>(kind - 13));
+    // One refused outside a class may have no block yet; its scope needs one.
+    if (getBlock(function) == nullptr)
+        setBlock(function, NewBlock(function, true));
     PushScope(function);
     setObjKind(function, static_cast<Cell>(kind));
 }
@@ -764,22 +778,24 @@ void openSpecialScope(Object function) {
 bool qualifiedThis(Object function) {
     Block block = getBlock(function);
     Object self = block != nullptr ? GiveObject(0, block) : nullptr;
-    TypeChain type = self != nullptr ? getType(self) : nullptr;
+    TypeChain type = self != nullptr && objKind(self) == 5 ? getType(self) : nullptr;
     if (type == nullptr || type[0] != tpConst || type[1] != tpPointer)
         return false;
     return IsCVCode(type[2]);
 }
 
 void addHiddenDtorParam(Object destructor) {
-    if (getNumPars(destructor) == 2)
+    // A destructor that recovery left outside its class has no parameter block to add to.
+    Block block = getBlock(destructor);
+    if (getNumPars(destructor) == 2 || block == nullptr)
         return;
-    Object hidden = NewObject(getBlock(destructor), 5);
+    Object hidden = NewObject(block, 5);
     setCellPtr(hidden, 1, PredefinedName(Pn::Hidden));
     setStorage(hidden, 1);
     setType(hidden, SimpleType(tpInt));
     setCellInt(hidden, ParameterImplicitCell, 1);
     SetReferenced(hidden, 1);
-    InsertName(getBlock(destructor), hidden);
+    InsertName(block, hidden);
     setNumPars(destructor, 2);
 }
 
@@ -863,8 +879,9 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
         setObjByte(ctor, 22, 1);
         if (explicitConstructor)
             setObjByte(ctor, ConstructorExplicitByte, 1);
+        // A constructor declared as a friend of its own class has no __this to take the type of.
         Object self = GiveObject(0, getBlock(ctor));
-        if (self != nullptr && getType(self) != nullptr)
+        if (self != nullptr && objKind(self) == 5 && getType(self) != nullptr)
             setType(ctor, CopyType(getType(self) + 1));
         if (qualifiedThis(ctor))
             Error(396, nullptr, "const or virtual");
@@ -873,7 +890,7 @@ Object DeclareConstructor(intptr_t specifiers, intptr_t extra, TypeBuffer *decla
             setObjByte(cls, ClassUserConstructorByte, 1);
         int32_t count = getNumPars(ctor);
         Object first = count >= 2 ? GiveObject(1, getBlock(ctor)) : nullptr;
-        TypeChain t = first != nullptr ? getType(first) : nullptr;
+        TypeChain t = first != nullptr && objKind(first) == 5 ? getType(first) : nullptr;
         bool ownClass = t != nullptr && IsClassCode(t[0]) && cls != nullptr &&
                         getBlock(O(t[1])) == getBlock(cls);
         if (ownClass && (count == 2 || defaultOf(first) != nullptr))

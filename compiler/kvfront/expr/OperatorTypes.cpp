@@ -526,7 +526,8 @@ TypeChain addressType(Node *node, TypeChain left) {
     Node *operand = Operand(node, 1);
     TpWord code = codeOf(left);
     TypeChain result = nullptr;
-    if (operand->kind == 98) {
+    // A qualified member name; a pointer to member already formed (&&C::m) is no lvalue.
+    if (operand->kind == 98 && operand->lvalue != 0) {
         result = MemberPointers().address(node, operand);
     } else if (operand->lvalue == 0 && !IsReferenceCode(code)) {
         if (operand->kind == 43 || operand->kind == 97)

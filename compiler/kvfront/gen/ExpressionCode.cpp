@@ -455,7 +455,9 @@ void call(Node *node) {
 int32_t memberOffset(const Node *member) {
     if (member->kind == 40)
         return static_cast<int32_t>(std::strtol(text(member), nullptr, 10)) * 32;
-    const auto *offsetText = reinterpret_cast<const char *>(member->scale);
+    // Only a data reference carries the text; a selection that failed leaves another node.
+    const auto *offsetText =
+        member->kind == 57 ? reinterpret_cast<const char *>(member->scale) : nullptr;
     return offsetText != nullptr ? static_cast<int32_t>(std::strtol(offsetText, nullptr, 10)) : 0;
 }
 

@@ -1005,6 +1005,10 @@ Node *DeclareLabel(NameRecord *name, Node *node) {
         auto *pending = static_cast<PendingJump *>(MemAlloc(sizeof(PendingJump)));
         *pending = {node, cellPtr<PendingJump>(label, labelPendingCell)};
         setCellPtr(label, labelPendingCell, pending);
+        // The label's definition will write into the jump's node: a token discarded by error
+        // recovery must not release it.
+        if (node == tokenNode)
+            tokenNode = nullptr;
         return node;
     }
     if (cellInt(label, labelDefinedCell) != 0) {

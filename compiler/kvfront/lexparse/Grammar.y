@@ -190,10 +190,10 @@ parameterListEnd: xlxmArgTerminator
 parameterList: parameterSpecifiers parameterDeclaratorOpt defaultArgumentOpt
       { ParameterDeclared($1.extra, $1.object, $2, $3); $$.value = $1.value + 1 + ($3.value != 0 ? 1000 : 0); }
     | parameterList "," declSpecifierSeq parameterDeclaratorOpt defaultArgumentOpt
-      { ParameterDeclared($3.value, $3.extra, $4, $5); FreeSpecifierTree($3); $$.value = $1.value + 1; }
+      { ParameterDeclared($3.value, $3.extra, $4, $5); $$.value = $1.value + 1; }
     ;
 parameterSpecifiers: declSpecifierSeq
-      { NewScope(6); $$.value = BeginParameterList(); $$.extra = $1.value; $$.object = $1.extra; FreeSpecifierTree($1); }
+      { NewScope(6); $$.value = BeginParameterList(); $$.extra = $1.value; $$.object = $1.extra; }
     ;
 parameterDeclaratorOpt: %empty { $$.value = W(NamedTypeBuffer(0)); }
     | declarator { SetParamListDone(1); PtrToMemberLast = false; }
@@ -610,7 +610,7 @@ memberPointerTemplateId: xlxmMemberPointerTemplateName templateArgumentListOpt x
     ;
 templateArgumentListOpt: %empty { $$.value = 0; }
     | templateArgument { $$.value = W(AppendToList(NewSelfNode(58), N($1.value))); }
-    | templateArgumentListOpt templateArgumentComma templateArgument { $$.value = W(AppendToList(N($1.value), N($3.value))); }
+    | templateArgumentListOpt templateArgumentComma templateArgument { $$.value = W(TemplateArgumentAfterComma($1, $3)); }
     ;
 templateArgumentComma: "," { SetParseContext(5); } ;
 templateArgument: expression { SetExprExpected(0); $$.value = W(EvalNonTypeArg(N($1.value))); }

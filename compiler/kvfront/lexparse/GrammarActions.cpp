@@ -91,19 +91,16 @@ void EndDeclarator() {
     PtrToMemberLast = false;
 }
 
-void FreeSpecifierTree(const TokenValue &specifiers) {
-    if (specifiers.object != 0)
-        FreeTree(N(specifiers.object), true);
-}
-
 void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
             const TokenValue &right) {
     result.value = W(MakeBinaryNode(N(op.value), N(left.value), N(right.value)));
 }
 
+// The program takes the global statements once: recovery after a "}" at the outer level parses
+// the rest as a unit of its own, and the list is released into the program.
 void TranslationUnit(TokenValue &result, const TokenValue &declarations) {
-    if (GlobalStatements() != nullptr)
-        result.value = W(AppendStatement(GlobalStatements(), N(declarations.value)));
+    if (Node *global = TakeGlobalStatements())
+        result.value = W(AppendStatement(global, N(declarations.value)));
     SetProgram(N(result.value));
 }
 
@@ -180,10 +177,21 @@ void AddSpecifier(TokenValue &result, const TokenValue &sequence, const TokenVal
     result.extra = W(words.type);
 }
 
+// A specifier's object is the definition list of a class it defines. A second definition in one
+// sequence, like one in a parameter, is an error and its list is dropped, but not released: the
+// class's member functions keep their definition nodes in it and are still read (the layout of a
+// class derived from it asks whether its destructor has a body).
+// A comma with no argument before it is a syntax error; the list starts with the argument after
+// it.
+Node *TemplateArgumentAfterComma(const TokenValue &list, const TokenValue &argument) {
+    if (list.value != 0)
+        return AppendToList(N(list.value), N(argument.value));
+    Error(117, nullptr, "template argument list");
+    return AppendToList(NewSelfNode(58), N(argument.value));
+}
+
 void DeclSpecifiers(TokenValue &result, const TokenValue &sequence, const TokenValue &specifier) {
     SetParseContext(DeclarationContext);
-    if (sequence.object != 0 && specifier.object != 0)
-        FreeTree(N(specifier.object), true);
     result.object = sequence.object != 0 ? sequence.object : specifier.object;
     AddSpecifier(result, sequence, specifier);
 }

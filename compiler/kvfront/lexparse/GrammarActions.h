@@ -57,7 +57,7 @@ TypeBuffer *PtrRef(const TokenValue &op, TypeBuffer *buffer);
 void CloseBound(const TokenValue &open);
 void EndDefault(const TokenValue &equals);
 void EndDeclarator();
-void FreeSpecifierTree(const TokenValue &specifiers);
+Node *TemplateArgumentAfterComma(const TokenValue &list, const TokenValue &argument);
 void Binary(TokenValue &result, const TokenValue &op, const TokenValue &left,
             const TokenValue &right);
 

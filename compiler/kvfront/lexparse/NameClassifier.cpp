@@ -171,6 +171,9 @@ bool isConstructor(Object o) {
 }
 
 int32_t qualifiedDestructor(Object q) {
+    // A refused destructor name hands over no qualified name.
+    out->value = 0;
+    out->extra = 0;
     SaveLexPosition();
     if (CurrentLexToken() != Identifier) {
         Error(28, nullptr);

@@ -115,13 +115,17 @@ Object DeclareQualified(QualifiedNameRecord *record) {
     if (record->count > 0 || FriendCount() <= 0) {
         if (record->count > 0)
             EndTemplateParams();
-        for (int32_t i = 0; i < record->count; ++i) {
-            Object scope = record->qualifiers[i];
+        for (; toClose < record->count; ++toClose) {
+            Object scope = record->qualifiers[toClose];
+            // A class declared but not defined has no scope to declare its members in.
+            if (getBlock(scope) == nullptr) {
+                Error(281, nullptr, getName(scope) != nullptr ? getName(scope) : "");
+                break;
+            }
             PushScope(scope);
             if (objKind(scope) == 9 && MemberOfOwnScopeOwner(scope) && CompleteMemberClass)
                 CompleteMemberClass(scope);
         }
-        toClose = record->count;
     } else {
         int32_t level = ScopeLevel();
         PushScope(DisplayScope(level > 0 ? level - 1 : 0));

@@ -30,6 +30,9 @@ bool isConstructor(Object function) { return function != nullptr && specialCode(
 Node *bodyOf(Node *definition) { return Operand(definition, 2); }
 
 void setBody(Node *definition, Node *body) {
+    // The trivial definition made for an implicit member has no operand cells yet.
+    if (definition->firstChild == nullptr)
+        MakeBinaryNode(definition, nullptr, nullptr);
     Node *cell = definition->firstChild->firstChild;
     cell->next = body;
     if (body != nullptr)
@@ -147,6 +150,9 @@ Node *MakeMemberBody(int32_t complete, Node *tryBlock, Node *initializers, Node 
 }
 
 void CompleteInstanceMember(Node *definition, Object function) {
+    // A member whose body recovery left out has nothing to complete.
+    if (bodyOf(definition) == nullptr)
+        return;
     if (definition->kind == ConstructorNode) {
         // The copied body holds the list as written (a list node, or an empty statement list),
         // then the user's block; both leave it, the list to be consumed.
@@ -173,8 +179,14 @@ Node *SpecialFunction(Object function, Node *body) {
     }
     int32_t kind = objKind(function);
     // An erroneous declaration keeps its place as an ordinary member; its body is dropped.
-    if (kind == 20 || kind == 21) {
+    if (kind >= 19 && kind <= 21) {
         setObjKind(function, kind - 13);
+        FreeTree(body, true);
+        return nullptr;
+    }
+    // A constructor or destructor that an error left outside its class is an ordinary function
+    // here: the error has been reported and the body is dropped.
+    if (kind == 6 && ErrorCount != 0) {
         FreeTree(body, true);
         return nullptr;
     }

@@ -71,8 +71,9 @@ NameRecord *FictName() { return PredefinedName(Pn::Fict); }
 NameRecord *UnnmName() { return PredefinedName(Pn::Unnm); }
 
 bool InUnnamedNamespace(Object o) {
-    for (Object owner = o != nullptr ? getOwner(o) : nullptr; owner != nullptr;
-         owner = getOwner(owner))
+    // A member function that recovery left with a block of its own owns itself: the walk ends.
+    for (Object owner = o != nullptr ? getOwner(o) : nullptr, last = o;
+         owner != nullptr && owner != last; last = owner, owner = getOwner(owner))
         if (objKind(owner) == 17 && getObjName(owner) == PredefinedName(Pn::Unique))
             return true;
     return false;

@@ -12,6 +12,7 @@
 #include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kvfront {
@@ -296,7 +297,14 @@ int TypeLayout(TypeChain chain, int32_t *descriptor, int32_t *size, int32_t *ali
         TypeChain element = tpArrayBase(chain);
         if (TypeLayout(element, descriptor, size, alignment) == 0)
             return 0;
-        *size = *size * HowManyElements(chain) + 64;
+        // Sizes are counted in bits in 32 bits: a larger array is refused and laid out as one
+        // element.
+        int64_t bits = int64_t{*size} * HowManyElements(chain) + 64;
+        if (bits > INT32_MAX) {
+            Error(41, nullptr);
+            bits = int64_t{*size} + 64;
+        }
+        *size = static_cast<int32_t>(bits);
         *descriptor = derived(*descriptor, 1);
         return 1;
     }

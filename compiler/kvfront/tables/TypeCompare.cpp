@@ -12,6 +12,7 @@
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/SyntaxTree.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace kvfront {
@@ -170,7 +171,13 @@ int32_t HowManyElements(TypeChain chain) {
                             "HowManyElements");
             return 1;
         }
-        count *= static_cast<int32_t>(chain[1]);
+        int64_t product = int64_t{count} * static_cast<int32_t>(chain[1]);
+        if (product > INT32_MAX) {
+            // More elements than 32 bits count: refused, and counted as one.
+            Error(41, nullptr);
+            return 1;
+        }
+        count = static_cast<int32_t>(product);
     }
     return count;
 }
