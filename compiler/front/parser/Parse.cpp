@@ -6,8 +6,10 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Table.h"
 
 namespace QOR::FEC {
 
@@ -17,12 +19,15 @@ const ParserHooks &grammarHooks() {
         [](short trial, int level, int event, int lookahead) {
             return yynotify(trial, level, static_cast<YYTryEvent>(event), lookahead);
         },
-        [](int why) { return yyerror(why); }, [] { return WeAreInTemplateHeader; },
+        [](int why) { return yyerror(why); },
+        [] { return WeAreInTemplateHeader; },
         [](int depth) {
             while (WeAreInTemplateHeader > depth && WeAreInTemplateHeader > 0)
                 DecTemplateHeaderLevel();
         },
-        [](int token) { return token == TOK_SHIFT ? 2 : 0; }};
+        [](int token) { return token == TOK_SHIFT ? 2 : 0; },
+        [] { return CurrentLevel(); },
+        [](int level) { closeStatementScopesAbove(level); }};
     return hooks;
 }
 
