@@ -93,6 +93,8 @@ private:
     // (outside the dialect): when recovery closes them instead, the ">>" goes with them, so that
     // what follows the lists (a class body after a base) is read as it stands.
     void resumeAtTop() {
+        if (hooks.closeScopes)
+            hooks.closeScopes(levels[top]);
         const int before = openLists();
         closeListsAbove();
         if (yychar != kNoToken && lookaheadOpened == 0 && hooks.listsClosedBy &&
@@ -131,12 +133,15 @@ private:
     int16_t frameStates[kInitialDepth];
     SemanticValue frameValues[kInitialDepth];
     int32_t frameLists[kInitialDepth];
+    int32_t frameLevels[kInitialDepth];
     std::unique_ptr<int16_t[]> heapStates;
     std::unique_ptr<SemanticValue[]> heapValues;
     std::unique_ptr<int32_t[]> heapLists;
+    std::unique_ptr<int32_t[]> heapLevels;
     int16_t *states = frameStates;
     SemanticValue *values = frameValues;
     int32_t *lists = frameLists;
+    int32_t *levels = frameLevels; // the scope level when the slot's symbol was complete
     int capacity = kInitialDepth;
     int top = -1;
 
@@ -173,17 +178,21 @@ void Automaton::grow() {
     auto newStates = std::make_unique<int16_t[]>(larger);
     auto newValues = std::make_unique<SemanticValue[]>(larger);
     auto newLists = std::make_unique<int32_t[]>(larger);
+    auto newLevels = std::make_unique<int32_t[]>(larger);
     for (int i = 0; i <= top; ++i) {
         newStates[i] = states[i];
         newValues[i] = values[i];
         newLists[i] = lists[i];
+        newLevels[i] = levels[i];
     }
     heapStates = std::move(newStates);
     heapValues = std::move(newValues);
     heapLists = std::move(newLists);
+    heapLevels = std::move(newLevels);
     states = heapStates.get();
     values = heapValues.get();
     lists = heapLists.get();
+    levels = heapLevels.get();
     capacity = larger;
 }
 
@@ -323,6 +332,7 @@ int Automaton::run() {
             ++top;
             states[top] = static_cast<int16_t>(state);
             lists[top] = listsOfStack();
+            levels[top] = hooks.scopeLevel ? hooks.scopeLevel() : 0;
             alternative = 0;
             [[fallthrough]];
         case Step::TrialLookup:

@@ -6,8 +6,10 @@
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
+#include "compiler/front/parser/grammar/RuleActions.h"
 #include "compiler/front/semantics/Context.h"
 #include "compiler/front/semantics/Neighbours.h"
+#include "compiler/front/semantics/Table.h"
 
 namespace QOR::FEC {
 
@@ -24,7 +26,9 @@ const ParserHooks &grammarHooks() {
                 DecTemplateHeaderLevel();
             closeTemplateHeadsAbove(WeAreInTemplateHeader);
         },
-        [](int token) { return token == TOK_SHIFT ? 2 : 0; }};
+        [](int token) { return token == TOK_SHIFT ? 2 : 0; },
+        [] { return CurrentLevel(); },
+        [](int level) { closeStatementScopesAbove(level); }};
     return hooks;
 }
 

@@ -32,6 +32,12 @@ struct ParserHooks {
     // How many template argument lists the token closes at once where it meets them open: 2 for
     // ">>", which the dialect takes only as a shift, 0 for any other token.
     std::function<int(int token)> listsClosedBy;
+    // The level of the scope display, and the closing of the block and function scopes above a
+    // level: recovery that pops the symbol whose rule opened one (a try block, a condition, a
+    // function's declarator) closes it too, so that the scopes around it are the ones closed
+    // later.
+    std::function<int()> scopeLevel;
+    std::function<void(int)> closeScopes;
 };
 // Runs the automaton of the tables with the hooks. A call may be made from inside a running
 // one (a stored template body); it has its own stacks and trial records, and the running

@@ -342,10 +342,11 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     if (IsIn(specs.bits, SP_TEMPLATE_INST))
         return templateIdClassName(specs, reinterpret_cast<TypeElem *>(found), definition, decl,
                                    friendDecl);
-    // Unreachable: the classifier hands a qualified name it finds over as found and reports one
-    // it cannot find (197), so no class head receives a qualified name.
+    // The classifier hands a qualified name it finds over as found and reports most it cannot
+    // find (197); one it leaves (a name in the global namespace, a member of a dependent class)
+    // is refused here, and the class is read under its last name as if unqualified.
     if (name != nullptr && name->count > 0)
-        notAvailable("qualified class names");
+        MakeError(errorQualifiedNameNotAllowed, nullptr);
     XSYM *ident = name != nullptr ? name->name : nullptr;
     if (found == nullptr && ident != nullptr) {
         // The name as written: look for it in the scope a new class would go to.

@@ -150,6 +150,10 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
              : key.bits) |
         definedMark;
     result.specifier.specs.typeObject = cls;
+    // The record names the class object now, no longer the type of the template-id: a declarator
+    // after the body takes the class's type.
+    if (cls != nullptr)
+        result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.declarations = node;
     settle();
     return 0;
@@ -539,6 +543,8 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
     result = {};
     result.specifier.specs = key;
     result.specifier.specs.typeObject = cls;
+    if (cls != nullptr)
+        result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.declarations = node;
     return 0;
 }

@@ -160,6 +160,14 @@ int LambdaDeclaratorOpt_837(SemanticValue &result, SemanticValue *rhs) {
         result = {};
         return 0;
     }
+    // A syntax error in the parameters can close their scope before the declarator ends: the
+    // scope is then the closure's own, which must stay a class. The closure gets the operator
+    // of a lambda without a declarator.
+    if (op->kind != ObFun) {
+        createLambdaOperator(nullptr);
+        result = {};
+        return 0;
+    }
     Specs specs = EmptySpecs();
     // Without a trailing return type the return type is a placeholder deduced from the body.
     specs.bits = trailing != nullptr ? SP_AUTO_TYPE : SP_VOID;

@@ -31,6 +31,11 @@ bool noErrorsSinceHead(const SemanticValue &head);
 // declaration go with it unreported.
 void abandonTemplateHeaders();
 
+// Closes the block and function scopes above the display level that the error recovery left
+// open: the rule that opened one (a try block, a condition, a function's declarator) was given
+// up with its symbol.
+void closeStatementScopesAbove(int level);
+
 // The address of an sfr or sbit declaration: error 1046 and 0 for a value outside 0 to 65535.
 int32_t sfrAddress(int64_t value);
 

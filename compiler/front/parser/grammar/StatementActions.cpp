@@ -886,4 +886,27 @@ int FinallyKeyword_637(SemanticValue &result, SemanticValue *) { return sehKeywo
 int ExceptKeyword_638(SemanticValue &result, SemanticValue *) { return sehKeyword(result, 1); }
 int ExceptKeyword_639(SemanticValue &result, SemanticValue *) { return sehKeyword(result, 2); }
 
+void closeStatementScopesAbove(int level) {
+    while (CurrentLevel() > level) {
+        SmallObject *top = DisplayTop();
+        if (top == nullptr)
+            return;
+        switch (top->kind) {
+        case ObCmpd:
+            SaveScope();
+            break;
+        case ObFun:
+        case ObFunMemb:
+        case ObFunConv:
+        case ObRejectedFun:
+        case ObRejectedFunMemb:
+        case ObRejectedFunConv:
+            RemoveScope(false);
+            break;
+        default:
+            return;
+        }
+    }
+}
+
 } // namespace QOR::FEC
