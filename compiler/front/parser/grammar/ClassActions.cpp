@@ -151,8 +151,9 @@ int classHead(SemanticValue &result, SemanticValue *rhs, QualIdent *name, Semant
         definedMark;
     result.specifier.specs.typeObject = cls;
     // The record names the class object now, no longer the type of the template-id: a declarator
-    // after the body takes the class's type.
-    if (cls != nullptr)
+    // after the body takes the class's type. The unnamed class that stands in for a refused
+    // definition keeps the bit, which spares it the report of a declaration without a name.
+    if (cls != nullptr && getObXIdent(cls) != nullptr)
         result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.declarations = node;
     settle();
@@ -543,7 +544,7 @@ int headWithBases(SemanticValue &result, SemanticValue *rhs, QualIdent *name,
     result = {};
     result.specifier.specs = key;
     result.specifier.specs.typeObject = cls;
-    if (cls != nullptr)
+    if (cls != nullptr && getObXIdent(cls) != nullptr)
         result.specifier.specs.bits &= ~SP_TEMPLATE_INST;
     result.specifier.declarations = node;
     return 0;
