@@ -891,21 +891,12 @@ void closeStatementScopesAbove(int level) {
         SmallObject *top = DisplayTop();
         if (top == nullptr)
             return;
-        switch (top->kind) {
-        case ObCmpd:
+        if (top->kind == ObCmpd)
             SaveScope();
-            break;
-        case ObFun:
-        case ObFunMemb:
-        case ObFunConv:
-        case ObRejectedFun:
-        case ObRejectedFunMemb:
-        case ObRejectedFunConv:
+        else if (IRI::isFunction(top))
             RemoveScope(false);
-            break;
-        default:
+        else
             return;
-        }
     }
 }
 
