@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace QOR::FEC {
 
@@ -1009,16 +1010,13 @@ void Preprocessor::doDefineDirective(Input *in) {
                     }
                 }
                 if (!old) {
-                    Macro *macro = functionLike
-                                       ? static_cast<Macro *>(new FunctionLikeMacro(text.c_str()))
-                                       : new ObjectLikeMacro(text.c_str());
-                    try {
-                        macro->define(in);
-                    } catch (int) {
-                        delete macro;
-                        throw;
-                    }
-                    insertMacro(macro);
+                    // Held until inserted: a syntax error or a fatal diagnostic (too many
+                    // errors) inside the definition leaves nothing behind.
+                    std::unique_ptr<Macro> macro(
+                        functionLike ? static_cast<Macro *>(new FunctionLikeMacro(text.c_str()))
+                                     : new ObjectLikeMacro(text.c_str()));
+                    macro->define(in);
+                    insertMacro(macro.release());
                 }
             } catch (int) {
                 // A syntax error in the parameter list abandons the definition.

@@ -380,11 +380,18 @@ void deduceReturn(LambdaDescriptor *d, SmallObject *f, Node *body) {
     Node *only = singleStatement(body);
     if (only != nullptr && Type(only) == N_RETURN) {
         ContextExSentinel context(f);
+        // A stored lambda is finished outside its own level: the return is deduced into its
+        // descriptor all the same, never into the slot of functions outside any lambda.
+        const bool enter = currentLambdaDescriptor() != d;
+        if (enter)
+            newLambdaLevel(d);
         try {
             ProcessReturnNode(only);
         } catch (const Btype &) {
             // The typing layer's abort after a reported error: the return type stays void.
         }
+        if (enter)
+            decLambdaLevel();
         setReturnType(f, deducedType(d->last));
         return;
     }

@@ -1,4 +1,4 @@
-// errors: 0203@5 0611@10 0384@7 0611@11
+// errors: 0384@7 0611@10
 // Lambdas in the signatures of function templates (unevaluated operands, which C++11 refuses):
 // their closures have no instance made for them, so the call operators' return types are
 // deduced from the bodies they were stored with before the closures are completed.
