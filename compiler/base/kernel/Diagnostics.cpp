@@ -210,31 +210,31 @@ void MakeWarning(ErrorCode code, IRI::Node *node, ...) {
         newWarning(code);
 }
 
-void FatalErrorValist(int32_t code, va_list args) {
+namespace {
+
+// Counts the fatal diagnostic, reports it at the lexem (the scanner's position without one) and
+// ends the compilation.
+[[noreturn]] void fatalAt(int32_t code, Lexem *lexem, va_list args) {
     ++ErrStatistics.fatals;
     LastMessage.fatals = code;
-    Output(SHL::mtFatal, code, nullptr, args);
+    OutputLexem(SHL::mtFatal, code, lexem, args);
     abandon();
 }
 
+} // namespace
+
+void FatalErrorValist(int32_t code, va_list args) { fatalAt(code, nullptr, args); }
+
 void FatalError(int32_t code, ...) {
-    ++ErrStatistics.fatals;
-    LastMessage.fatals = code;
     va_list args;
     va_start(args, code);
-    Output(SHL::mtFatal, code, nullptr, args);
-    va_end(args);
-    abandon();
+    fatalAt(code, nullptr, args);
 }
 
 void FatalErrorLexem(int32_t code, Lexem *lexem, ...) {
-    ++ErrStatistics.fatals;
-    LastMessage.fatals = code;
     va_list args;
     va_start(args, lexem);
-    OutputLexem(SHL::mtFatal, code, lexem, args);
-    va_end(args);
-    abandon();
+    fatalAt(code, lexem, args);
 }
 
 void MakePostponedError(SHL::MessageType type, ErrorCode code, const char *file, int32_t line,

@@ -10,6 +10,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
 #include "compiler/base/kernel/tests/FakeFrontEnd.h"
+#include "compiler/front/lexer/Lexer.h"
 #include "compiler/front/preprocessor/CPP-input.h"
 #include "compiler/front/preprocessor/Preprocessor.h"
 #include "compiler/tree/TTT.h"
@@ -197,6 +198,9 @@ protected:
         diagnosticFormats().set_encoding("en_US.850");
         setDiagnosticsHost(&host);
         setScannerServices(&scanner);
+        // A test that ran a real main source before leaves its end as the position without a
+        // file; each test starts as a compilation does.
+        leaveSourceEnd();
         feature(19, true); // a C dialect unless a test says otherwise
     }
     void TearDown() override {
