@@ -43,7 +43,6 @@
 #include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/Verbalize.h"
 
-#include <map>
 #include <string>
 
 namespace QOR::FEC {
@@ -159,10 +158,16 @@ TypeElem *calledFunctionType(TypeElem *type, Node *callee) {
     return nullptr;
 }
 
-// The deduced return type of a function outside any lambda without a specified one.
-std::map<LambdaDescriptor *, TypeElem *> deducedReturns;
+// The deduced return type of a function outside any lambda without a specified one, with the
+// function it belongs to: another function starts without one.
+struct {
+    SmallObject *function = nullptr;
+    TypeElem *type = nullptr;
+} deducedOutside;
 
 } // namespace
+
+void resetDeducedReturn() { deducedOutside = {}; }
 
 TypeElem *addNoRef_stub(TypeElem *type) { return type; }
 void setFunctionOutline(SmallObject *) {}
@@ -891,7 +896,9 @@ void ProcessReturnNode(Node *ret) {
         // Inside a lambda the descriptor keeps the type; a function outside any lambda keeps
         // it here.
         LambdaDescriptor *lambda = currentLambdaDescriptor();
-        TypeElem *&deduced = lambda != nullptr ? lambda->last : deducedReturns[nullptr];
+        if (lambda == nullptr && deducedOutside.function != context)
+            deducedOutside = {context, nullptr};
+        TypeElem *&deduced = lambda != nullptr ? lambda->last : deducedOutside.type;
         if (deduced != nullptr && E != nullptr) {
             if (!(classVOID(Btype(deduced)) && S != nullptr && classVOID(Btype(S))))
                 MakeError(errorReturnWithoutSpecifiedType, ret);

@@ -556,6 +556,7 @@ Node *processAlignof(Node *e) {
 
 void InitExpressionTyping() {
     FAddrContext = nullptr;
+    resetDeducedReturn();
     expressionHooks.treeType = Tree_Type;
     expressionHooks.popUpRValue = PopUpRValue;
 }

@@ -38,6 +38,8 @@ IRI::TypeElem *Tree_TypeExEx(IRI::Node *expr, bool memberOk);
 bool parameterOf(IRI::SmallObject *f, IRI::SmallObject *p);
 // Types a return statement against the current function.
 void ProcessReturnNode(IRI::Node *ret);
+// Forgets the return type deduced for a function outside any lambda (a new compilation).
+void resetDeducedReturn();
 // Marks a DATA-REF of a constexpr object as a read of its value.
 void constexprToRvalue(IRI::Node *expr);
 // Inside a lambda body: rewrites a use of var (of the enclosed this when var is null) into a

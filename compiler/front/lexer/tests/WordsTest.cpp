@@ -168,9 +168,27 @@ TEST_F(Words, WordTables) {
     EXPECT_EQ(getAttrCode("gnu", nullptr), 0);
 }
 
+// The word tables without a source file: each child process of a death test sets its fixture up
+// again and ends without taking it down, so it must leave no file behind.
+class WordTables : public QOR::FEC::testing::LexerTest {
+protected:
+    void SetUp() override {
+        LexerTest::SetUp();
+        options.setDoCompile(true);
+        setOptions(&options);
+        InitWords();
+    }
+    void TearDown() override {
+        Options defaults;
+        setOptions(&defaults);
+        LexerTest::TearDown();
+    }
+    Options options;
+};
+
 // The preprocessor, pragma and attribute tables are built once per process, with the dialect
 // of their first use, so each dialect is tried in a fresh process.
-TEST_F(Words, OnceBuiltTablesFollowTheirFirstUse) {
+TEST_F(WordTables, OnceBuiltTablesFollowTheirFirstUse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char *what;
