@@ -13,12 +13,13 @@
 // resumes at a slot and closes the lists opened after it: the input it discards can never close
 // them.
 
-#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -31,6 +32,12 @@ constexpr int kMaxDepth = 10000;
 constexpr int kPushBackSlots = 200;
 constexpr int kNoToken = -2;
 
+struct PushedToken {
+    int16_t token;
+    int32_t opened; // the template argument lists reading it opened
+    SemanticValue value;
+};
+
 struct TrialSlot {
     int16_t origin;      // state on top when the trial began
     int16_t alternative; // position in the origin state's alternative list
@@ -39,12 +46,9 @@ struct TrialSlot {
     int32_t savedChar;   // yychar when the trial began
     int32_t savedOpened; // the lists that lookahead opened
     SemanticValue savedValue;
-};
-
-struct PushedToken {
-    int16_t token;
-    int32_t opened; // the template argument lists reading it opened
-    SemanticValue value;
+    // The tokens pushed back when the trial began: they were read before it, so the token
+    // layer does not give them again when the trial is undone.
+    std::vector<PushedToken> savedPushBack;
 };
 
 class Automaton {
@@ -234,9 +238,10 @@ bool Automaton::undoSearch() {
         yychar = slot.savedChar;
         yylval = slot.savedValue;
         lookaheadOpened = slot.savedOpened;
-        // The stack was empty when the trial began; a token a pseudo-token trial inside it
-        // pushed back was read during the trial, and the token layer gives it again.
-        pushedTokens = 0;
+        // A token that a pseudo-token trial inside it pushed back was read during the trial,
+        // and the token layer gives it again; those pushed back before it are the parser's.
+        pushedTokens = static_cast<int>(slot.savedPushBack.size());
+        std::copy(slot.savedPushBack.begin(), slot.savedPushBack.end(), pushBack);
         hooks.notify(static_cast<int16_t>(trialAt(slot.origin, slot.alternative)), openTrials,
                      yyUndo, slot.savedChar != kNoToken);
         top = slot.depth;
@@ -251,14 +256,15 @@ Automaton::Step Automaton::beginTrial() {
     const int trial = pending;
     if (yychar == kNoToken && pushedTokens > 0)
         popPushedToken();
-    if (pushedTokens > 0)
-        FatalError(errorInternal, "trial began while tokens were pushed back");
     if (openTrials >= TRIAL_SLOTS)
         overflow();
     TrialSlot &slot = ring[openTrials];
     slot.savedChar = yychar;
     slot.savedOpened = lookaheadOpened;
     slot.savedValue = yylval;
+    // A pseudo-token fed with a lookahead held leaves that lookahead pushed back when the state
+    // it reaches begins a trial (a parenthesised constructor declarator in a class).
+    slot.savedPushBack.assign(pushBack, pushBack + pushedTokens);
     const int answer =
         hooks.notify(static_cast<int16_t>(trial), openTrials, yyTry, yychar != kNoToken);
     if (answer < 0) {

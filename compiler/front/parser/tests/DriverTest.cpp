@@ -372,28 +372,41 @@ TEST_F(Driver, MoreOpenTrialsThanTheRingHoldsIsAStackOverflow) {
     EXPECT_EQ(script.log.back(), "error 1");
 }
 
-TEST_F(Driver, ATrialBegunOverPushedBackTokensIsAnInternalFatal) {
-    // Two nested pseudo-token trials complete at once and push back b and P1; the next trial
-    // then begins with a token still pushed back.
+TEST_F(Driver, ATrialBegunOverPushedBackTokensGetsThemBackWhenUndone) {
+    // Two nested pseudo-token trials complete at once and push back b and P1; trial 2 then
+    // begins in state 5 with b still pushed back, fails and is undone: the plain action reads
+    // P1 and b, the latter from the push-back stack, and S -> P0 P1 b (3) is reduced.
     constexpr int P0 = 260, P1 = 261;
-    constexpr int NA = 7, NB = 8, NC = 9;
+    constexpr int NA = 7, NB = 8, NC = 9, NS = 10;
     auto t = [](int token) { return tokenSymbol(token); };
     HandAutomaton automaton(
-        4, 3, {{0, 0}, {NB, 1}, {NA, 0}},
+        4, 4, {{0, 0}, {NB, 1}, {NA, 0}, {NS, 3}},
         {
-            {{{t(P0), shift(5)}}, 0, {}, {0}},
-            {{{t(P1), reduce(2)}}, 0, {}, {1}},
-            {{{t(A), shift(3)}}, 0, {}, {}},
-            {{{t(B), reduce(1)}}, 0, {}, {}},
-            {},
-            {{}, 0, {}, {2}},
-            {},
+            /* 0 */ {{{t(P0), shift(5)}}, 0, {{NS, 9}}, {0}},
+            /* 1 */ {{{t(P1), reduce(2)}}, 0, {}, {1}},
+            /* 2 */ {{{t(A), shift(3)}}, 0, {}, {}},
+            /* 3 */ {{{t(B), reduce(1)}}, 0, {}, {}},
+            /* 4 */ {},
+            /* 5 */ {{{t(P1), shift(7)}}, 0, {}, {2}},
+            /* 6 */ {},
+            /* 7 */ {{{t(B), shift(8)}}, 0, {}, {}},
+            /* 8 */ {{}, 3, {}, {}},
+            /* 9 */ {{{0, shift(4)}}, 0, {}, {}},
         },
         {{TrialToken, 1, P0, NA}, {TrialToken, 2, P1, NB}, {TrialToken, 6, 0, NC}}, 4, act);
+    SemanticValue last{};
+    onReduce = [&](int rule, SemanticValue &, SemanticValue *rhs) {
+        if (rule == 3)
+            last = rhs[2];
+        return 0;
+    };
     Script script{{A, B}};
-    EXPECT_THROW(parse(automaton, script), FakeFatal);
-    EXPECT_EQ(script.joined(), "try 0@0, try 1@1, lex 258, lex 259, commit 1@1, commit 0@0");
-    EXPECT_NE(host.take().find("fatal 0253"), std::string::npos);
+    EXPECT_EQ(parse(automaton, script), 0);
+    EXPECT_EQ(script.joined(), "try 0@0, try 1@1, lex 258, lex 259, commit 1@1, commit 0@0, "
+                               "try 2@0+, undo 2@0+");
+    EXPECT_EQ(script.reports, 0);
+    EXPECT_EQ(reductions, "1 2 3");
+    EXPECT_EQ(last.node, Script::valueOf(1)); // b, with the value it was read with
 }
 
 TEST_F(Driver, ANestedParseKeepsTheRunningParsesLookahead) {
