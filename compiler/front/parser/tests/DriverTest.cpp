@@ -186,7 +186,8 @@ HandAutomaton openerAutomaton() {
         {}, 3, act);
 }
 
-TEST_F(Driver, RecoveryClosesTheListsThatThePoppedSymbolsOpened) {
+// o opens a template argument list, or a qualified-name level as a decltype does.
+TEST_F(Driver, RecoveryClosesTheListsAndLevelsThatThePoppedSymbolsOpened) {
     constexpr int O = 260;
     HandAutomaton automaton = openerAutomaton();
     int open = 0;
@@ -204,27 +205,35 @@ TEST_F(Driver, RecoveryClosesTheListsThatThePoppedSymbolsOpened) {
         {{O, O, X}, "1 3 4"},        // the first o popped; the second, read ahead, is parsed on
         {{X, O, Y, X}, "1 2 3 3 2"}, // o popped after a complete x
     };
-    for (const Case &c : cases) {
-        open = 0;
-        reductions.clear();
-        Script script{c.tokens};
-        ParserHooks hooks = script.hooks();
-        const std::function<int()> lex = hooks.lex;
-        hooks.lex = [&open, lex] {
-            const int token = lex();
-            if (token == O)
-                ++open;
-            return token;
-        };
-        hooks.openLists = [&open] { return open; };
-        hooks.closeLists = [&open](int depth) {
-            if (open > depth)
-                open = depth;
-        };
-        EXPECT_EQ(yyparseWith(automaton.tables, hooks), 0) << script.joined();
-        EXPECT_EQ(reductions, c.reductions) << script.joined();
-        EXPECT_EQ(open, 0) << script.joined();
-    }
+    for (bool levels : {false, true})
+        for (const Case &c : cases) {
+            open = 0;
+            reductions.clear();
+            Script script{c.tokens};
+            ParserHooks hooks = script.hooks();
+            const std::function<int()> lex = hooks.lex;
+            hooks.lex = [&open, lex] {
+                const int token = lex();
+                if (token == O)
+                    ++open;
+                return token;
+            };
+            auto count = [&open] { return open; };
+            auto close = [&open](int depth) {
+                if (open > depth)
+                    open = depth;
+            };
+            if (levels) {
+                hooks.qualLevel = count;
+                hooks.closeQualLevels = close;
+            } else {
+                hooks.openLists = count;
+                hooks.closeLists = close;
+            }
+            EXPECT_EQ(yyparseWith(automaton.tables, hooks), 0) << script.joined();
+            EXPECT_EQ(reductions, c.reductions) << script.joined();
+            EXPECT_EQ(open, 0) << levels << ": " << script.joined();
+        }
 }
 
 TEST_F(Driver, AKindZeroTrialCompletesByAGotoFromItsOrigin) {
