@@ -460,6 +460,16 @@ int Automaton::run() {
                         break;
                     }
                 }
+                // A settled trial's entry state took its origin's place in this slot: the
+                // trial is given up, and the origin state, whose construct may recover from
+                // the error (the block around a classic for statement), is back.
+                if (openTrials > 0 && ring[openTrials - 1].depth >= top) {
+                    --openTrials;
+                    if (ring[openTrials].depth == top) {
+                        states[top] = ring[openTrials].origin;
+                        continue;
+                    }
+                }
                 if (top == 0)
                     return 1;
                 --top;

@@ -316,6 +316,34 @@ TEST_F(Driver, ASettledTrialIsNotUndoneAndItsErrorIsReported) {
     EXPECT_EQ(script.joined(), "lex 258, try 0@0+, lex 259, error 2");
 }
 
+TEST_F(Driver, RecoveryInASettledTrialResumesInItsOriginState) {
+    // L -> empty (1) | L x (2) | L error (3) | L T (5), T -> x y (4) by trial 0 from state 1,
+    // whose entry state 5 took state 1's slot. The certain trial meets z: recovery gives it up
+    // and shifts the error token in state 1, as if no trial had begun there.
+    constexpr int Z = 260;
+    constexpr int L = 6, T = 7;
+    auto t = [](int token) { return tokenSymbol(token); };
+    HandAutomaton automaton(
+        3, 2, {{0, 0}, {L, 0}, {L, 2}, {L, 2}, {T, 2}, {L, 2}},
+        {
+            /* 0 */ {{}, 1, {{L, 1}}, {}},
+            /* 1 */ {{{0, shift(3)}, {1, shift(4)}, {t(X), shift(2)}}, 0, {{T, 8}}, {0}},
+            /* 2 */ {{}, 2, {}, {}},
+            /* 3 */ {},
+            /* 4 */ {{}, 3, {}, {}},
+            /* 5 */ {{{t(X), shift(6)}}, 0, {}, {}},
+            /* 6 */ {{{t(Y), shift(7)}}, 0, {}, {}},
+            /* 7 */ {{}, 4, {}, {}},
+            /* 8 */ {{}, 5, {}, {}},
+        },
+        {{TrialGoto, 5, 0, T}}, 3, act);
+    Script script{{X, Z}, {{0, {1, -1, -1}}}};
+    EXPECT_EQ(parse(automaton, script), 0);
+    EXPECT_EQ(script.reports, 1);
+    EXPECT_EQ(script.joined(), "lex 258, try 0@0+, lex 260, error 2, try 0@0+, try 0@0+");
+    EXPECT_EQ(reductions, "1 3 3");
+}
+
 TEST_F(Driver, AReductionIsTakenWithoutBeginningThePendingTrial) {
     HandAutomaton automaton = trialAutomaton();
     Script script{};
