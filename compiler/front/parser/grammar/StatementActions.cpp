@@ -891,12 +891,18 @@ void closeStatementScopesAbove(int level) {
         SmallObject *top = DisplayTop();
         if (top == nullptr)
             return;
-        if (top->kind == ObCmpd)
+        IRI::LambdaDescriptor *lambda = currentLambdaDescriptor();
+        if (top->kind == ObCmpd) {
             SaveScope();
-        else if (IRI::isFunction(top))
+        } else if (IRI::isFunction(top)) {
             RemoveScope(false);
-        else
+        } else if (lambda != nullptr && lambda->owner == top) {
+            // A lambda whose end the recovery discards: its closure's scope and its level.
+            RemoveScope(false);
+            decLambdaLevel();
+        } else {
             return;
+        }
     }
 }
 
