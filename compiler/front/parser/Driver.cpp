@@ -8,17 +8,18 @@
 // A trial of kind 2 ends by feeding its pseudo-token; the lookahead it displaces goes onto a
 // push-back stack that is read before the token source.
 //
-// Each stack slot also keeps how many template argument lists the token layer held open when its
-// symbol was complete, not counting the lists that the tokens read ahead opened. Error recovery
-// resumes at a slot and closes the lists opened after it: the input it discards can never close
-// them.
+// Each stack slot also keeps how many template argument lists and qualified-name levels (those
+// of a decltype operand) the token layer held open when its symbol was complete, not counting
+// those that the tokens read ahead opened. Error recovery resumes at a slot and closes the lists
+// and levels opened after it: the input it discards can never close them.
 
-#include "compiler/base/kernel/Diagnostics.h"
 #include "compiler/front/parser/Parser.h"
 #include "compiler/front/parser/ParserTables.h"
 #include "compiler/front/parser/TrialParsing.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace QOR::FEC {
 
@@ -31,20 +32,35 @@ constexpr int kMaxDepth = 10000;
 constexpr int kPushBackSlots = 200;
 constexpr int kNoToken = -2;
 
+// Template argument lists and qualified-name levels open, or opened by reading a token.
+struct Opened {
+    int32_t lists = 0;
+    int32_t levels = 0;
+    Opened &operator+=(const Opened &o) {
+        lists += o.lists;
+        levels += o.levels;
+        return *this;
+    }
+    Opened operator-(const Opened &o) const { return {lists - o.lists, levels - o.levels}; }
+};
+
+struct PushedToken {
+    int16_t token;
+    Opened opened; // what reading it opened
+    SemanticValue value;
+};
+
 struct TrialSlot {
     int16_t origin;      // state on top when the trial began
     int16_t alternative; // position in the origin state's alternative list
     bool settled;        // the trial can no longer be undone
     int32_t depth;       // index of the origin state's slot
     int32_t savedChar;   // yychar when the trial began
-    int32_t savedOpened; // the lists that lookahead opened
+    Opened savedOpened;  // what that lookahead opened
     SemanticValue savedValue;
-};
-
-struct PushedToken {
-    int16_t token;
-    int32_t opened; // the template argument lists reading it opened
-    SemanticValue value;
+    // The tokens pushed back when the trial began: they were read before it, so the token
+    // layer does not give them again when the trial is undone.
+    std::vector<PushedToken> savedPushBack;
 };
 
 class Automaton {
@@ -81,13 +97,16 @@ private:
         pushBack[pushedTokens].value = yylval;
         pushBack[pushedTokens].opened = lookaheadOpened;
         ++pushedTokens;
-        lookaheadOpened = 0;
+        lookaheadOpened = {};
     }
-    // Recovery resumes at the top slot: the lists opened since its symbol was complete are
-    // closed, but those of the lookahead, which the parse may still read.
+    // Recovery resumes at the top slot: the lists and levels opened since its symbol was
+    // complete are closed, but those of the lookahead, which the parse may still read.
     void closeListsAbove() {
+        const Opened keep = yychar != kNoToken ? lookaheadOpened : Opened{};
         if (hooks.closeLists)
-            hooks.closeLists(lists[top] + (yychar != kNoToken ? lookaheadOpened : 0));
+            hooks.closeLists(opened[top].lists + keep.lists);
+        if (hooks.closeQualLevels)
+            hooks.closeQualLevels(opened[top].levels + keep.levels);
     }
     // Recovery resumes at the top slot. A ">>" that met two open lists was meant to close them
     // (outside the dialect): when recovery closes them instead, the ">>" goes with them, so that
@@ -97,25 +116,30 @@ private:
             hooks.closeScopes(levels[top]);
         const int before = openLists();
         closeListsAbove();
-        if (yychar != kNoToken && lookaheadOpened == 0 && hooks.listsClosedBy &&
+        if (yychar != kNoToken && lookaheadOpened.lists == 0 && hooks.listsClosedBy &&
             hooks.listsClosedBy(yychar) > 0 && before - openLists() >= hooks.listsClosedBy(yychar))
             discardLookahead();
     }
-    // A lookahead that recovery skips closes the lists it opened.
+    // A lookahead that recovery skips closes the lists and levels it opened.
+    // Closing a template header closes its level too, so the levels' mark is taken first.
     void discardLookahead() {
-        if (hooks.closeLists && lookaheadOpened > 0)
-            hooks.closeLists(openLists() - lookaheadOpened);
+        const Opened before = current() - lookaheadOpened;
+        if (hooks.closeLists && lookaheadOpened.lists > 0)
+            hooks.closeLists(before.lists);
+        if (hooks.closeQualLevels && lookaheadOpened.levels > 0)
+            hooks.closeQualLevels(before.levels);
         yychar = kNoToken;
-        lookaheadOpened = 0;
+        lookaheadOpened = {};
     }
     int openLists() const { return hooks.openLists ? hooks.openLists() : 0; }
-    // The lists open once the symbols on the stack are complete: those of the tokens read ahead
-    // are not theirs.
-    int listsOfStack() const {
-        int ahead = yychar != kNoToken ? lookaheadOpened : 0;
+    Opened current() const { return {openLists(), hooks.qualLevel ? hooks.qualLevel() : 0}; }
+    // What is open once the symbols on the stack are complete: what the tokens read ahead
+    // opened is not theirs.
+    Opened openedOfStack() const {
+        Opened ahead = yychar != kNoToken ? lookaheadOpened : Opened{};
         for (int i = 0; i < pushedTokens; ++i)
             ahead += pushBack[i].opened;
-        return openLists() - ahead;
+        return current() - ahead;
     }
     void fetchLookahead();
     int trialAt(int origin, int alternative) const {
@@ -132,15 +156,15 @@ private:
     // The stacks: frame storage first, heap storage after growth.
     int16_t frameStates[kInitialDepth];
     SemanticValue frameValues[kInitialDepth];
-    int32_t frameLists[kInitialDepth];
+    Opened frameOpened[kInitialDepth];
     int32_t frameLevels[kInitialDepth];
     std::unique_ptr<int16_t[]> heapStates;
     std::unique_ptr<SemanticValue[]> heapValues;
-    std::unique_ptr<int32_t[]> heapLists;
+    std::unique_ptr<Opened[]> heapOpened;
     std::unique_ptr<int32_t[]> heapLevels;
     int16_t *states = frameStates;
     SemanticValue *values = frameValues;
-    int32_t *lists = frameLists;
+    Opened *opened = frameOpened;
     int32_t *levels = frameLevels; // the scope level when the slot's symbol was complete
     int capacity = kInitialDepth;
     int top = -1;
@@ -154,8 +178,8 @@ private:
     int alternative = 0; // k: the alternative of the state tried next
     int pending = -1;    // the trial that is pending in this state
     int rule = 0;
-    int recovering = 0;      // tokens still to be shifted before another report
-    int lookaheadOpened = 0; // the template argument lists reading the lookahead opened
+    int recovering = 0;     // tokens still to be shifted before another report
+    Opened lookaheadOpened; // what reading the lookahead opened
     SemanticValue result{};
 };
 
@@ -177,21 +201,21 @@ void Automaton::grow() {
     const int larger = capacity * 2 < kMaxDepth ? capacity * 2 : kMaxDepth;
     auto newStates = std::make_unique<int16_t[]>(larger);
     auto newValues = std::make_unique<SemanticValue[]>(larger);
-    auto newLists = std::make_unique<int32_t[]>(larger);
+    auto newOpened = std::make_unique<Opened[]>(larger);
     auto newLevels = std::make_unique<int32_t[]>(larger);
     for (int i = 0; i <= top; ++i) {
         newStates[i] = states[i];
         newValues[i] = values[i];
-        newLists[i] = lists[i];
+        newOpened[i] = opened[i];
         newLevels[i] = levels[i];
     }
     heapStates = std::move(newStates);
     heapValues = std::move(newValues);
-    heapLists = std::move(newLists);
+    heapOpened = std::move(newOpened);
     heapLevels = std::move(newLevels);
     states = heapStates.get();
     values = heapValues.get();
-    lists = heapLists.get();
+    opened = heapOpened.get();
     levels = heapLevels.get();
     capacity = larger;
 }
@@ -210,9 +234,9 @@ void Automaton::fetchLookahead() {
     if (pushedTokens > 0) {
         popPushedToken();
     } else {
-        const int before = openLists();
+        const Opened before = current();
         yychar = hooks.lex();
-        lookaheadOpened = openLists() - before;
+        lookaheadOpened = current() - before;
     }
     if (yychar <= 0)
         yychar = 0;
@@ -234,9 +258,10 @@ bool Automaton::undoSearch() {
         yychar = slot.savedChar;
         yylval = slot.savedValue;
         lookaheadOpened = slot.savedOpened;
-        // The stack was empty when the trial began; a token a pseudo-token trial inside it
-        // pushed back was read during the trial, and the token layer gives it again.
-        pushedTokens = 0;
+        // A token that a pseudo-token trial inside it pushed back was read during the trial,
+        // and the token layer gives it again; those pushed back before it are the parser's.
+        pushedTokens = static_cast<int>(slot.savedPushBack.size());
+        std::copy(slot.savedPushBack.begin(), slot.savedPushBack.end(), pushBack);
         hooks.notify(static_cast<int16_t>(trialAt(slot.origin, slot.alternative)), openTrials,
                      yyUndo, slot.savedChar != kNoToken);
         top = slot.depth;
@@ -251,14 +276,15 @@ Automaton::Step Automaton::beginTrial() {
     const int trial = pending;
     if (yychar == kNoToken && pushedTokens > 0)
         popPushedToken();
-    if (pushedTokens > 0)
-        FatalError(errorInternal, "trial began while tokens were pushed back");
     if (openTrials >= TRIAL_SLOTS)
         overflow();
     TrialSlot &slot = ring[openTrials];
     slot.savedChar = yychar;
     slot.savedOpened = lookaheadOpened;
     slot.savedValue = yylval;
+    // A pseudo-token fed with a lookahead held leaves that lookahead pushed back when the state
+    // it reaches begins a trial (a parenthesised constructor declarator in a class).
+    slot.savedPushBack.assign(pushBack, pushBack + pushedTokens);
     const int answer =
         hooks.notify(static_cast<int16_t>(trial), openTrials, yyTry, yychar != kNoToken);
     if (answer < 0) {
@@ -302,7 +328,7 @@ Automaton::Step Automaton::reduce() {
                 if (yychar != kNoToken)
                     pushBackLookahead();
                 yychar = record.pseudoToken;
-                lookaheadOpened = 0;
+                lookaheadOpened = {};
                 yylval = result;
                 pending = -1;
                 return Step::Action;
@@ -331,7 +357,7 @@ int Automaton::run() {
             room();
             ++top;
             states[top] = static_cast<int16_t>(state);
-            lists[top] = listsOfStack();
+            opened[top] = openedOfStack();
             levels[top] = hooks.scopeLevel ? hooks.scopeLevel() : 0;
             alternative = 0;
             [[fallthrough]];
@@ -432,6 +458,16 @@ int Automaton::run() {
                         state = a;
                         step = Step::NewState;
                         break;
+                    }
+                }
+                // A settled trial's entry state took its origin's place in this slot: the
+                // trial is given up, and the origin state, whose construct may recover from
+                // the error (the block around a classic for statement), is back.
+                if (openTrials > 0 && ring[openTrials - 1].depth >= top) {
+                    --openTrials;
+                    if (ring[openTrials].depth == top) {
+                        states[top] = ring[openTrials].origin;
+                        continue;
                     }
                 }
                 if (top == 0)

@@ -28,7 +28,17 @@ const ParserHooks &grammarHooks() {
         },
         [](int token) { return token == TOK_SHIFT ? 2 : 0; },
         [] { return CurrentLevel(); },
-        [](int level) { closeStatementScopesAbove(level); }};
+        [](int level) {
+            // No error action lies inside a lambda introducer: the capture list that recovery
+            // discards ends here.
+            inLambdaIntroducer = false;
+            closeStatementScopesAbove(level);
+        },
+        [] { return qualLevel(); },
+        [](int level) {
+            while (qualLevel() > level && qualLevel() > 0)
+                decQualParsingLevel();
+        }};
     return hooks;
 }
 

@@ -38,6 +38,10 @@ struct ParserHooks {
     // later.
     std::function<int()> scopeLevel;
     std::function<void(int)> closeScopes;
+    // The number of qualified-name levels open (a decltype opens one when it is read and its
+    // rule closes it), and the closing of those beyond a number.
+    std::function<int()> qualLevel;
+    std::function<void(int)> closeQualLevels;
 };
 // Runs the automaton of the tables with the hooks. A call may be made from inside a running
 // one (a stored template body); it has its own stacks and trial records, and the running

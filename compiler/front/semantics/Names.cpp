@@ -165,7 +165,8 @@ int initialiserClass(SmallObject *object, SmallObject *declared, SmallObject *ow
     SmallObject *entry = getFeature(featureDelegatingConstructors) && current != nullptr &&
                                  IRI::sameClass(object, current)
                              ? current
-                             : FindBaseClass(current, object, 1024);
+                         : current != nullptr ? FindBaseClass(current, object, 1024)
+                                              : nullptr;
     bool accepted = entry != nullptr;
     if (!accepted && current != nullptr) {
         SmallObject *origin = templateOfClass(object);

@@ -887,16 +887,46 @@ int ExceptKeyword_638(SemanticValue &result, SemanticValue *) { return sehKeywor
 int ExceptKeyword_639(SemanticValue &result, SemanticValue *) { return sehKeyword(result, 2); }
 
 void closeStatementScopesAbove(int level) {
+    bool storedBody = false;
     while (CurrentLevel() > level) {
         SmallObject *top = DisplayTop();
         if (top == nullptr)
             return;
-        if (top->kind == ObCmpd)
+        IRI::LambdaDescriptor *lambda = currentLambdaDescriptor();
+        if (top->kind == ObCmpd) {
             SaveScope();
-        else if (IRI::isFunction(top))
+        } else if (IRI::isFunction(top)) {
+            // A stored body's header opened the classes of its function below the function
+            // (their number, plus one, is the depth at its level): they close with it, as at
+            // the body's end.
+            const int classes = GiveSDepth() - 1;
+            if (classes >= 0) {
+                storedBody = true;
+                ClearSDepth();
+                if (IRI::isTemplate(top))
+                    SwitchTemplateParameters(top, 0);
+            }
             RemoveScope(false);
-        else
+            for (int i = 0; i < classes && CurrentLevel() > level; ++i) {
+                SmallObject *owner = DisplayTop();
+                if (owner != nullptr && IRI::isTemplate(owner))
+                    SwitchTemplateParameters(owner, 0);
+                RemoveScope(false);
+            }
+        } else if (storedBody && top->kind == ObClass) {
+            // Below a stored body lies the scope of the class whose definition replays it: the
+            // recovery discards the rest of the definition, which closes it as its end does.
+            RemoveScope(false);
+            RemoveScopes();
+            ResumeTemplateHeader();
+            storedBody = false;
+        } else if (lambda != nullptr && lambda->owner == top) {
+            // A lambda whose end the recovery discards: its closure's scope and its level.
+            RemoveScope(false);
+            decLambdaLevel();
+        } else {
             return;
+        }
     }
 }
 

@@ -186,7 +186,8 @@ HandAutomaton openerAutomaton() {
         {}, 3, act);
 }
 
-TEST_F(Driver, RecoveryClosesTheListsThatThePoppedSymbolsOpened) {
+// o opens a template argument list, or a qualified-name level as a decltype does.
+TEST_F(Driver, RecoveryClosesTheListsAndLevelsThatThePoppedSymbolsOpened) {
     constexpr int O = 260;
     HandAutomaton automaton = openerAutomaton();
     int open = 0;
@@ -204,27 +205,35 @@ TEST_F(Driver, RecoveryClosesTheListsThatThePoppedSymbolsOpened) {
         {{O, O, X}, "1 3 4"},        // the first o popped; the second, read ahead, is parsed on
         {{X, O, Y, X}, "1 2 3 3 2"}, // o popped after a complete x
     };
-    for (const Case &c : cases) {
-        open = 0;
-        reductions.clear();
-        Script script{c.tokens};
-        ParserHooks hooks = script.hooks();
-        const std::function<int()> lex = hooks.lex;
-        hooks.lex = [&open, lex] {
-            const int token = lex();
-            if (token == O)
-                ++open;
-            return token;
-        };
-        hooks.openLists = [&open] { return open; };
-        hooks.closeLists = [&open](int depth) {
-            if (open > depth)
-                open = depth;
-        };
-        EXPECT_EQ(yyparseWith(automaton.tables, hooks), 0) << script.joined();
-        EXPECT_EQ(reductions, c.reductions) << script.joined();
-        EXPECT_EQ(open, 0) << script.joined();
-    }
+    for (bool levels : {false, true})
+        for (const Case &c : cases) {
+            open = 0;
+            reductions.clear();
+            Script script{c.tokens};
+            ParserHooks hooks = script.hooks();
+            const std::function<int()> lex = hooks.lex;
+            hooks.lex = [&open, lex] {
+                const int token = lex();
+                if (token == O)
+                    ++open;
+                return token;
+            };
+            auto count = [&open] { return open; };
+            auto close = [&open](int depth) {
+                if (open > depth)
+                    open = depth;
+            };
+            if (levels) {
+                hooks.qualLevel = count;
+                hooks.closeQualLevels = close;
+            } else {
+                hooks.openLists = count;
+                hooks.closeLists = close;
+            }
+            EXPECT_EQ(yyparseWith(automaton.tables, hooks), 0) << script.joined();
+            EXPECT_EQ(reductions, c.reductions) << script.joined();
+            EXPECT_EQ(open, 0) << levels << ": " << script.joined();
+        }
 }
 
 TEST_F(Driver, AKindZeroTrialCompletesByAGotoFromItsOrigin) {
@@ -307,6 +316,34 @@ TEST_F(Driver, ASettledTrialIsNotUndoneAndItsErrorIsReported) {
     EXPECT_EQ(script.joined(), "lex 258, try 0@0+, lex 259, error 2");
 }
 
+TEST_F(Driver, RecoveryInASettledTrialResumesInItsOriginState) {
+    // L -> empty (1) | L x (2) | L error (3) | L T (5), T -> x y (4) by trial 0 from state 1,
+    // whose entry state 5 took state 1's slot. The certain trial meets z: recovery gives it up
+    // and shifts the error token in state 1, as if no trial had begun there.
+    constexpr int Z = 260;
+    constexpr int L = 6, T = 7;
+    auto t = [](int token) { return tokenSymbol(token); };
+    HandAutomaton automaton(
+        3, 2, {{0, 0}, {L, 0}, {L, 2}, {L, 2}, {T, 2}, {L, 2}},
+        {
+            /* 0 */ {{}, 1, {{L, 1}}, {}},
+            /* 1 */ {{{0, shift(3)}, {1, shift(4)}, {t(X), shift(2)}}, 0, {{T, 8}}, {0}},
+            /* 2 */ {{}, 2, {}, {}},
+            /* 3 */ {},
+            /* 4 */ {{}, 3, {}, {}},
+            /* 5 */ {{{t(X), shift(6)}}, 0, {}, {}},
+            /* 6 */ {{{t(Y), shift(7)}}, 0, {}, {}},
+            /* 7 */ {{}, 4, {}, {}},
+            /* 8 */ {{}, 5, {}, {}},
+        },
+        {{TrialGoto, 5, 0, T}}, 3, act);
+    Script script{{X, Z}, {{0, {1, -1, -1}}}};
+    EXPECT_EQ(parse(automaton, script), 0);
+    EXPECT_EQ(script.reports, 1);
+    EXPECT_EQ(script.joined(), "lex 258, try 0@0+, lex 260, error 2, try 0@0+, try 0@0+");
+    EXPECT_EQ(reductions, "1 3 3");
+}
+
 TEST_F(Driver, AReductionIsTakenWithoutBeginningThePendingTrial) {
     HandAutomaton automaton = trialAutomaton();
     Script script{};
@@ -372,28 +409,41 @@ TEST_F(Driver, MoreOpenTrialsThanTheRingHoldsIsAStackOverflow) {
     EXPECT_EQ(script.log.back(), "error 1");
 }
 
-TEST_F(Driver, ATrialBegunOverPushedBackTokensIsAnInternalFatal) {
-    // Two nested pseudo-token trials complete at once and push back b and P1; the next trial
-    // then begins with a token still pushed back.
+TEST_F(Driver, ATrialBegunOverPushedBackTokensGetsThemBackWhenUndone) {
+    // Two nested pseudo-token trials complete at once and push back b and P1; trial 2 then
+    // begins in state 5 with b still pushed back, fails and is undone: the plain action reads
+    // P1 and b, the latter from the push-back stack, and S -> P0 P1 b (3) is reduced.
     constexpr int P0 = 260, P1 = 261;
-    constexpr int NA = 7, NB = 8, NC = 9;
+    constexpr int NA = 7, NB = 8, NC = 9, NS = 10;
     auto t = [](int token) { return tokenSymbol(token); };
     HandAutomaton automaton(
-        4, 3, {{0, 0}, {NB, 1}, {NA, 0}},
+        4, 4, {{0, 0}, {NB, 1}, {NA, 0}, {NS, 3}},
         {
-            {{{t(P0), shift(5)}}, 0, {}, {0}},
-            {{{t(P1), reduce(2)}}, 0, {}, {1}},
-            {{{t(A), shift(3)}}, 0, {}, {}},
-            {{{t(B), reduce(1)}}, 0, {}, {}},
-            {},
-            {{}, 0, {}, {2}},
-            {},
+            /* 0 */ {{{t(P0), shift(5)}}, 0, {{NS, 9}}, {0}},
+            /* 1 */ {{{t(P1), reduce(2)}}, 0, {}, {1}},
+            /* 2 */ {{{t(A), shift(3)}}, 0, {}, {}},
+            /* 3 */ {{{t(B), reduce(1)}}, 0, {}, {}},
+            /* 4 */ {},
+            /* 5 */ {{{t(P1), shift(7)}}, 0, {}, {2}},
+            /* 6 */ {},
+            /* 7 */ {{{t(B), shift(8)}}, 0, {}, {}},
+            /* 8 */ {{}, 3, {}, {}},
+            /* 9 */ {{{0, shift(4)}}, 0, {}, {}},
         },
         {{TrialToken, 1, P0, NA}, {TrialToken, 2, P1, NB}, {TrialToken, 6, 0, NC}}, 4, act);
+    SemanticValue last{};
+    onReduce = [&](int rule, SemanticValue &, SemanticValue *rhs) {
+        if (rule == 3)
+            last = rhs[2];
+        return 0;
+    };
     Script script{{A, B}};
-    EXPECT_THROW(parse(automaton, script), FakeFatal);
-    EXPECT_EQ(script.joined(), "try 0@0, try 1@1, lex 258, lex 259, commit 1@1, commit 0@0");
-    EXPECT_NE(host.take().find("fatal 0253"), std::string::npos);
+    EXPECT_EQ(parse(automaton, script), 0);
+    EXPECT_EQ(script.joined(), "try 0@0, try 1@1, lex 258, lex 259, commit 1@1, commit 0@0, "
+                               "try 2@0+, undo 2@0+");
+    EXPECT_EQ(script.reports, 0);
+    EXPECT_EQ(reductions, "1 2 3");
+    EXPECT_EQ(last.node, Script::valueOf(1)); // b, with the value it was read with
 }
 
 TEST_F(Driver, ANestedParseKeepsTheRunningParsesLookahead) {
