@@ -342,6 +342,21 @@ Result FunctionGenerator::callConversion(NodeIterator node, EvaluateDirection di
             return Result(Result::RegOffset{}, result, 0, s);
         return Result(Result::Register{}, result, s);
     }
+    // A scalar returned by value that a reference binds lives in its temporary, converted to
+    // the referenced type; the reference names the temporary.
+    const auto *record = static_cast<const IRI::Conv *>(node.reserve());
+    if (EvaluateDirectionE(direction) == edLocation && !isReferenceKind(tt(), returnType) &&
+        record != nullptr && record->type != nullptr && isScalarTemporary(record->type)) {
+        TypeHelper::TypeSpec fs = types().getRValueTypeSpec(returnType, 0);
+        TypeHelper::TypeSpec s = types().getRValueTypeSpec(record->type, 0);
+        Reg held = value.getRegister();
+        if (!(fs == s))
+            held = convertValue(held, fs, s, node);
+        temporary = targetOrOwn(temporary, own, record->type);
+        Result place = getTemporaryAddress(temporary);
+        dbgInsert(storeValue(place, held, node, false), true);
+        return place;
+    }
     return convertResult(value, node, direction);
 }
 

@@ -242,7 +242,8 @@ void HighCodeGenerator::doGenerateData(NodeIterator definition, SmallObject *obj
         if (referenceType != nullptr) {
             referenceType = tree_.delQuals(referenceType);
             temporary = addTemporaryVariable(referenceType);
-            if (!tree_.eqTypesTTT(referenceType, tree_.delQuals(tree_.skipRefs(t))))
+            if (!tree_.eqTypesTTT(referenceType, tree_.delQuals(tree_.skipRefs(t))) ||
+                typeHelper_->isConversionFunctionTemporary(definition.first()))
                 dynamic = otherType = true;
         }
     }

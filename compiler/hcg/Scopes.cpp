@@ -553,7 +553,8 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
         if (bound != nullptr) {
             bound = tt().delQuals(bound);
             boundVariable = highCodeGenerator->addTemporaryVariable(bound);
-            if (!tt().eqTypesTTT(tt().delQuals(tt().skipRefs(type)), bound))
+            if (!tt().eqTypesTTT(tt().delQuals(tt().skipRefs(type)), bound) ||
+                types().isConversionFunctionTemporary(init))
                 dynamic = otherType = true;
         }
     }

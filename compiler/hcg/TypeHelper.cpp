@@ -250,10 +250,15 @@ IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
         TypeElem *temporary = record->type;
         // A class object that a converting constructor or a conversion function makes is the
         // temporary itself, built in place.
-        if (record->function != nullptr)
-            return temporary != nullptr && tree_.NUM(temporary, true) == IRI::TT_CLASS
-                       ? tree_.delQuals(temporary)
-                       : nullptr;
+        if (record->function != nullptr) {
+            if (temporary == nullptr)
+                return nullptr;
+            if (tree_.NUM(temporary, true) == IRI::TT_CLASS)
+                return tree_.delQuals(temporary);
+            // A scalar that a conversion function returns by value is held in a temporary of
+            // the referenced type.
+            return tree_.getObMode(record->function) == IRI::ObFunConv ? temporary : nullptr;
+        }
         expression = expression.first();
         if (temporary != nullptr) {
             TypeElem *element = temporary;
@@ -287,6 +292,16 @@ IRI::TypeElem *TypeHelper::determineRefTemporaryType(NodeIterator expression,
         }
     }
     return tree_.delQuals(tree_.skipRefs(expression.type()));
+}
+
+bool TypeHelper::isConversionFunctionTemporary(NodeIterator expression) const {
+    if (static_cast<IRI::Node *>(expression) == nullptr || expression.tag() != IRI::N_TYPE_CONV ||
+        expression.reserve() == nullptr)
+        return false;
+    const auto *record = static_cast<const IRI::Conv *>(expression.reserve());
+    return record->function != nullptr && record->type != nullptr &&
+           tree_.getObMode(record->function) == IRI::ObFunConv &&
+           tree_.NUM(record->type, true) != IRI::TT_CLASS;
 }
 
 TypeHelper::Placement TypeHelper::getInnerFunctionStubPlacement(int core) const {

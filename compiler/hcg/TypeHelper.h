@@ -61,6 +61,9 @@ public:
     // The type of the temporary to which a reference initialised from the expression binds.
     IRI::TypeElem *determineRefTemporaryType(NodeIterator expression,
                                              IRI::SmallObject **constructor) const;
+    // Whether the expression is a conversion function's scalar value that a reference binds
+    // through a temporary: the temporary is filled by the call, not from the operand.
+    bool isConversionFunctionTemporary(NodeIterator expression) const;
     Placement getInnerFunctionStubPlacement(int core) const;
     // The layouts of the exception records of a core, in its address units. The object table:
     // a header of the count and the previous table, then entries of an object's address and its

@@ -380,7 +380,10 @@ void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
         }
         // A member template's defaults are checked and typed here as well; those that depend
         // on its parameters stay as they are until an instance makes its own.
-        if (!isFunctionKind(member) || feed->isDummyType(IRI::getType(member)))
+        // The stand-in that takes the body of a refused definition has no function type.
+        if (!isFunctionKind(member) || IRI::getType(member) == nullptr ||
+            !IRI::grpFUNC(IRI::Btype(IRI::getType(member))) ||
+            feed->isDummyType(IRI::getType(member)))
             continue;
         IRI::BlockTables *params = IRI::getBlock(member);
         if (params == nullptr)

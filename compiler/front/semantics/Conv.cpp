@@ -15,6 +15,7 @@
 #include "compiler/base/kernel/FrontEndServices.h"
 #include "compiler/base/kernel/Options.h"
 #include "compiler/front/semantics/Bestmatching.h"
+#include "compiler/front/semantics/CallReturn.h"
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
@@ -311,12 +312,59 @@ Node *InsertInitialiserConversion(Node *slot, Node *init, TypeElem *T, TypeElem 
         auto *record = static_cast<Conv *>(Reserve(converted));
         record->function = c.function;
         record->type = c.type;
+        // The function is checked and instantiated as in any user-defined conversion, and the
+        // operand converted to what the function takes.
+        checkUserConv(record, converted, false, false);
+        SmallObject *f = record->function;
+        Node *operand = operandOf(converted);
+        if (f != nullptr && operand != nullptr && S != nullptr) {
+            TypeElem *P = UserConversionOperandType(f, S, operand);
+            if (P != nullptr && !EQTypes(P, S))
+                ConvertToFunctionParameter(operand, S, P);
+        }
     }
     if (converted != nullptr && Down(slot) != converted) {
         Up(converted) = nullptr;
         BindNodes(slot, converted, 0);
     }
     return converted;
+}
+
+TypeElem *UserConversionOperandType(SmallObject *f, TypeElem *S, Node *operand) {
+    if (getObMode(f) == ObFunConv) {
+        // The object binds as the function's implicit object parameter: a reference to its
+        // class with the function's cv-qualifiers, which takes a temporary as well.
+        TypeElem *classType = getClassType(getMembOwner(f));
+        TypeElem *plain = S != nullptr ? delQuals(skipRefs(S)) : nullptr;
+        if (plain != nullptr && EQTypes(classType, plain))
+            return S;
+        Btype fun(getType(f));
+        TypeElem *objectType = classType;
+        if (getFunC(fun))
+            objectType = addConst(objectType);
+        if (getFunV(fun))
+            objectType = addVolat(objectType);
+        const bool temporary = !L_Value(operand) && (S == nullptr || !grpREFERENCE(Btype(S)));
+        return temporary || getFunRef(fun) == RQ_RVALUE ? addRRef(objectType) : addRef(objectType);
+    }
+    if (getNumPars(Btype(getType(f))) > 0)
+        return IRI::getParamType(Btype(getType(f)), 0);
+    return EllipsisArgumentConversion(S, operand);
+}
+
+void ConvertToFunctionParameter(Node *E, TypeElem *S, TypeElem *P) {
+    Conv bound(CS_CONVERTIBLE, nullptr, nullptr, false);
+    // A reference to a scalar: the binding as classified, with the temporary that a value of
+    // another type needs.
+    if (grpREFERENCE(Btype(P)) && !isClassType(skipRefs(P))) {
+        bound = CompareTypes(P, S, nullptr, E, nullptr, false, false, false);
+        bound.function = nullptr;
+    }
+    Node *wrapper = InsertSoftConversion(E, P, true);
+    auto *record = static_cast<Conv *>(Reserve(wrapper));
+    record->status = bound.status;
+    record->type = bound.type;
+    ResolveTrivialConversion(wrapper, S, P, record, nullptr, false, false);
 }
 
 Node *InsertConversion0(Node *E, TypeElem *T, TypeElem *S, bool checkBases, Conv *c, bool inPlace) {

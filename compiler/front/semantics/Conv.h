@@ -39,6 +39,14 @@ IRI::Node *InsertInitialiserConversion(IRI::Node *slot, IRI::Node *init, IRI::Ty
                                        IRI::TypeElem *S, const IRI::Conv &c);
 IRI::Node *InsertConversion0(IRI::Node *E, IRI::TypeElem *T, IRI::TypeElem *S, bool checkBases,
                              IRI::Conv *c, bool inPlace);
+// The type that the function of a user-defined conversion takes its operand (of type S) as: a
+// conversion function's object, a constructor's first parameter or, without parameters, the
+// ellipsis conversion of S.
+IRI::TypeElem *UserConversionOperandType(IRI::SmallObject *f, IRI::TypeElem *S, IRI::Node *operand);
+// Converts the operand E (of type S) of a user-defined conversion in place to P, the type its
+// function takes: the standard conversion an argument gets, and for a reference parameter the
+// temporary that a value of another type is bound through.
+void ConvertToFunctionParameter(IRI::Node *E, IRI::TypeElem *S, IRI::TypeElem *P);
 
 // The standard part of the conversion of the node n (or of an expression converted without a
 // node) from S to T: its checks by c's status, and the answer of the converted type (T, or S when

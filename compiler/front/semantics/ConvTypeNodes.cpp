@@ -300,36 +300,9 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
         record = storeRecord(node, R);
     const bool conversionFunction = getObMode(f) == ObFunConv;
     if (!listInit && operand != nullptr) {
-        TypeElem *P = nullptr;
-        if (conversionFunction) {
-            // The object binds as the function's implicit object parameter: a reference to
-            // its class with the function's cv-qualifiers, which takes a temporary as well.
-            TypeElem *classType = getClassType(getMembOwner(f));
-            TypeElem *plain = S != nullptr ? delQuals(skipRefs(S)) : nullptr;
-            if (plain != nullptr && EQTypes(classType, plain)) {
-                P = S;
-            } else {
-                Btype fun(getType(f));
-                TypeElem *objectType = classType;
-                if (getFunC(fun))
-                    objectType = addConst(objectType);
-                if (getFunV(fun))
-                    objectType = addVolat(objectType);
-                const bool temporary =
-                    !L_Value(operand) && (S == nullptr || !grpREFERENCE(Btype(S)));
-                P = temporary || getFunRef(fun) == RQ_RVALUE ? addRRef(objectType)
-                                                             : addRef(objectType);
-            }
-        } else if (getNumPars(Btype(getType(f))) > 0) {
-            P = IRI::getParamType(Btype(getType(f)), 0);
-        } else {
-            P = EllipsisArgumentConversion(S, operand);
-        }
-        if (P != nullptr && S != nullptr && !EQTypes(P, S)) {
-            Node *wrapper = InsertSoftConversion(operand, P, true);
-            Conv one(CS_CONVERTIBLE, nullptr, nullptr, false);
-            ResolveTrivialConversion(wrapper, S, P, &one, nullptr, false, false);
-        }
+        TypeElem *P = UserConversionOperandType(f, S, operand);
+        if (P != nullptr && S != nullptr && !EQTypes(P, S))
+            ConvertToFunctionParameter(operand, S, P);
         if (c != nullptr && S != nullptr && grpCLASS(Btype(skipRefs(S))) && !conversionFunction &&
             Right(node) != nullptr) {
             SmallObject *cls = OBJ(Btype(skipRefs(S)));

@@ -25,10 +25,13 @@
 #include "compiler/front/semantics/Types2.h"
 #include "compiler/tree/BlockTables.h"
 #include "compiler/tree/CompositeAttributes.h"
+#include "compiler/tree/Ident.h"
 #include "compiler/tree/Node.h"
 #include "compiler/tree/NodeOps.h"
 #include "compiler/tree/ObjectRelations.h"
 #include "compiler/tree/TypeQueries.h"
+
+#include <cstring>
 
 namespace QOR::FEC {
 
@@ -39,6 +42,13 @@ namespace {
 Node *HiddenSyncNode = nullptr;
 
 XSYM *nameOf(SmallObject *o) { return o != nullptr ? getObXIdent(o) : nullptr; }
+
+// A name that only an operator-function-id or a conversion-function-id makes: no identifier
+// holds a blank.
+bool operatorFunctionName(const XSYM *name) {
+    return name != nullptr && name->text != nullptr &&
+           std::strncmp(name->text, "operator ", 9) == 0;
+}
 
 // The duplicate report of a declaration, unless the object was already rejected.
 void duplicate(SmallObject *object) {
@@ -271,6 +281,15 @@ SmallObject *intNewObject(Specs specs, TSP *tsp, Node *init, int32_t initKind, T
     const bool typeNamed = specs.typeObject != nullptr || IsIn(bits, SP_DECLTYPE);
     if (type == nullptr)
         type = MakeTypeChain(specs, tsp, false, false);
+    // The name of an operator or conversion function ("operator +", "operator int") declares
+    // only a function: anything else declares nothing, and calls never meet it as a candidate.
+    if (type != nullptr && !grpFUNC(type) && operatorFunctionName(nameOf(object))) {
+        MakeError(errorIncorrectFunctionDeclarator, nullptr, nameOf(object)->text);
+        DestroyLastObject(object, CurrentScope());
+        DestroyTypeSpec(tsp);
+        wasStatic() = 0;
+        return nullptr;
+    }
     if (type != nullptr && !checkTemplateUsage(type))
         setObMode(object, ObUndefined);
     setObUsAttr(object, specs.attributes);

@@ -270,7 +270,9 @@ TypeElem *processDecltype(Node *expr, SmallObject *) {
 void treatDecltype(Specs *specs, uint64_t pending, Node *incomplete) {
     globClassOwner = true;
     TypeElem *type = processDecltype(specs->decltypeOperand, nullptr);
-    if (type == nullptr && ErrStatistics.errors != 0)
+    // An operand the typing refused (its error reported, or held by a trial parse) stands as
+    // int, so that what follows the specifier still has a type.
+    if (type == nullptr && (ErrStatistics.errors != 0 || specs->decltypeOperand != nullptr))
         type = getFundamentalType(TP_INT);
     InsertedDecltype = type;
     uint64_t value = pending & SP_DTOR;
