@@ -333,10 +333,11 @@ TEST(Units, AnEarlierUnitStoppedInATemplateHeaderLeavesMembersTheirObjectParamet
     }
 }
 
-// A unit that stops midway through a friend declaration, a conditional expression or a pointer
-// to member leaves the token layer's settings at their start for the unit after it: the next
-// class's member is no friend, the next label is a label, and the next plain function is given
-// no object parameter, a slot without a type that the code generator would read.
+// A unit that stops midway through a friend declaration, a conditional expression, a pointer
+// to member or a using declaration leaves the token layer's settings at their start for the unit
+// after it: the next class's member is no friend, the next label is a label, the next plain
+// function is given no object parameter, a slot without a type that the code generator would
+// read, and the next qualified name is not read as the name of a using declaration.
 TEST(Units, AnEarlierUnitStoppedMidwayLeavesTheTokenLayerAtItsStart) {
     struct Case {
         const char *stopped, *valid;
@@ -344,6 +345,8 @@ TEST(Units, AnEarlierUnitStoppedMidwayLeavesTheTokenLayerAtItsStart) {
         {"struct S { friend", "struct B { int m; int f(); };\nint B::f() { return m; }\n"},
         {"int a, b, c = a ? b", "int f(int x) { L: if (x) goto L; return x; }\n"},
         {"struct S; int (S::*p", "int g(int x) { return x; }\nint h() { return g(1); }\n"},
+        {"using", "struct S { int operator+(int); };\nint S::operator+(int x) { return x; }\n"},
+        {"using", "struct S { struct T { int f(); }; };\nint S::T::f() { return 1; }\n"},
     };
     kvtest::ScratchDir dir("units");
     for (const Case &c : cases) {

@@ -97,11 +97,12 @@ IRI::SmallObject *getConstructorObject() { return constructorObject; }
 
 void resetTokenLayerSettings() {
     // Every setting starts from its own value, so that nothing of a unit that stopped midway (in
-    // a class, a friend or static declaration, a conditional expression, a pointer to member)
-    // reaches the unit compiled after it in the same process.
+    // a class, a friend or static declaration, a conditional expression, a pointer to member, a
+    // using declaration) reaches the unit compiled after it in the same process.
 #define TOKEN_LAYER_SETTING(type, name, initial) name = initial;
 #include "compiler/front/parser/TokenLayerSettings.def"
 #undef TOKEN_LAYER_SETTING
+    AfterUsing = false;
     InsertedEntity = nullptr;
     InsertedValue = 0;
     InsertedType = nullptr;

@@ -1024,6 +1024,8 @@ int Function_Manufacture(Node *definition) {
         // template head that recovery discarded, has no size: the result type is incomplete.
         if (classENUM(ret) || NUM(Btype(ret), true) == TT_TEMPL_PAR)
             TypeObjectError(errorResultIncomplete, true, definition, ret, f);
+        else if (classFUNDAMENTAL(ret) && FND(Btype(ret)) == TP_NONE && wereErrors(true))
+            ; // a type that failed (an alias whose declaration did not parse): reported already
         else
             UnExpectedType(definition, VerbalizeType(ret, false, false, false).c_str());
         State(definition) = 2;

@@ -1252,8 +1252,13 @@ int StandaloneId(int kind, int elaborated, Lexem *lexem) {
             }
         }
     }
-    SmallObject *declared =
-        inserted == nullptr && getOriginAccmod() != nullptr ? getOriginAccmod() : found;
+    // The recorded origin is the found entity's only when it names it: the lookup records each
+    // candidate it looks at, also one of another kind that it passed over before finding the
+    // result further out (a data member named like the enclosing class).
+    SmallObject *origin = inserted == nullptr ? getOriginAccmod() : nullptr;
+    if (origin != nullptr && found != nullptr && PassAccmods(origin) != PassAccmods(found))
+        origin = nullptr;
+    SmallObject *declared = origin != nullptr ? origin : found;
     if (ClassBody()) {
         SmallObject *current = CurrentClass();
         const bool ownName =

@@ -404,6 +404,10 @@ Node *classConversion(SmallObject *cls, Node *args) {
 // T(args) for a type named by a typedef, a decltype or a template instance.
 Node *typeConversion(TypeElem *type, Node *args) {
     Btype b(type);
+    // A type that failed (an alias whose declaration did not parse) has its error reported and
+    // makes no value.
+    if (classFUNDAMENTAL(b) && FND(b) == TP_NONE)
+        return nullptr;
     if (classCLASS(b))
         return classConversion(OBJ(b), args);
     if (classFUNDAMENTAL(b) || grpENUM(b)) {

@@ -481,7 +481,9 @@ void reshuffleParameters(int, BlockTables *block) {
 TSP *MakeBitField(TSP *tsp, Node *width) {
     int64_t value = 0;
     Node *expression = nullptr;
-    SmallObject *object = CurrentObject();
+    // The declarator's own object: a width expression that a syntax error cut short may have
+    // left another object reserved after it in the block.
+    SmallObject *object = tsp != nullptr && tsp->object != nullptr ? tsp->object : CurrentObject();
     switch (integralConstExpression(width, &value, false, nullptr)) {
     case ICE_CONSTANT:
         if (value < 0 || (value == 0 && object != nullptr && getObXIdent(object) != nullptr)) {

@@ -295,7 +295,9 @@ int32_t getIRType(TypeElem *type) {
         ir = getIRType(getEnumUnder(OBJ(b)));
         break;
     case TT_FUND:
-        ir = FND(b) == TP_VOID ? 0 : GetAttribs(FND(b), 0).code;
+        // void, and the type of a declaration whose type failed (its error reported), have no
+        // code.
+        ir = FND(b) == TP_VOID || FND(b) == TP_NONE ? 0 : GetAttribs(FND(b), 0).code;
         break;
     case TT_POINTER:
     case TT_REFERENCE:
