@@ -25,7 +25,9 @@ constexpr intptr_t enumKey = 0x40000;
 constexpr intptr_t definedInside = 0x20000000;
 constexpr int32_t listKind = 58;
 
-enum class Target { None, Class, Basic, Enum };
+// Other: a typedef of a pointer, reference, pointer to member, array or function type, which
+// converts as a cast to that type does; the cast's typing refuses the targets no cast can have.
+enum class Target { None, Class, Basic, Enum, Other };
 
 // The kind of the type a type name denotes, with its class object for a class.
 Target typeNameTarget(Object typeName, Object *cls) {
@@ -48,7 +50,7 @@ Target typeNameTarget(Object typeName, Object *cls) {
         }
         if (code == tpEnum)
             return Target::Enum;
-        return IsBasicCode(code) ? Target::Basic : Target::None;
+        return IsBasicCode(code) ? Target::Basic : Target::Other;
     }
     default:
         return Target::None;
@@ -119,8 +121,12 @@ Node *FunctionalTypeConversion(intptr_t specifiers, Object typeName, Node *argum
     case Target::Class:
         return classConversion(cls, arguments);
     case Target::Basic:
+    case Target::Other:
+        // T() of a typedef: the type's zero, which the specifier word does not describe.
         if (arguments == nullptr)
-            return UndefinedValue(specifiers);
+            return typeName != nullptr && objKind(typeName) == 11
+                       ? MakeConvNode(getType(typeName), MakeIntConstNode(0))
+                       : UndefinedValue(specifiers);
         if (arguments->kind == listKind) {
             Error(212, nullptr);
             return arguments;
