@@ -522,7 +522,9 @@ Object copyFunction(Block home, Object pattern, const char *name, Object record,
     setTmplPar(f, nullptr);
     setTmplInfo(f, record);
     setModName(f, nullptr);
-    setOverload(f, nullptr);
+    // A conversion function is in no overload chain.
+    if (objKind(f) != 8)
+        setOverload(f, nullptr);
     setForward(f, 1);
     setType(f, SubstituteType(getType(pattern)));
     Block from = getBlock(pattern);
@@ -909,7 +911,8 @@ void InstantiateClass(Object instance) {
     // Each overload chain runs through the instance's own member functions.
     for (auto &[m, f] : functions) {
         Object next = getOverload(m);
-        setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
+        if (objKind(f) != 8)
+            setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
     }
     // Virtual functions are named by the instance's virtual table, which its constructors
     // (implicit ones included, made with the class) write, and conversion functions are applied
