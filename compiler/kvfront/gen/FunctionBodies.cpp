@@ -232,7 +232,8 @@ void layoutLocals(Node *body, FrameWriter &frame) {
     }
 }
 
-void writeBody(Node *body) {
+// The pieces of a body in order, with the code of its expressions unless the body is refused.
+void writeBody(Node *body, bool refused) {
     Node *node = body;
     while (node != nullptr) {
         Node *next = node->next;
@@ -248,7 +249,7 @@ void writeBody(Node *body) {
             }
         } else if (node->kind == 80 || node->kind == 89) {
             // constructor and destructor nodes are not written
-        } else if (node->mode != 1 || node->kind == 43) {
+        } else if ((node->mode != 1 || node->kind == 43) && !refused) {
             GenerateExpression(node);
         }
         node = next;
@@ -439,8 +440,13 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     SetCurrentFunction(function);
     // A variant's body is a copy of its function's typed body.
     bool variantBody = objKind(function) == 7 && getObjByte(function, VariantByte) != 0;
+    int errorsBefore = ErrorCount;
     if (!force && !variantBody && body != nullptr)
         typeAndCheck(definition, function, isMain);
+    // Typing that reported errors leaves nodes it refused (without a type or an address): the
+    // body's statements are still checked, but its expressions get no code, as the run's output
+    // is void anyway.
+    bool refused = ErrorCount != errorsBefore;
     bool isInline = getInline(function) != 0;
     bool needed = !isInline || force || (getInline(function) & InlineNeeded) != 0;
     // The virtual-table pointers that a constructor or destructor sets point into its class's
@@ -486,7 +492,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
         functionFrame(definition, function, isMain, frame);
         FreeLabel(Generating.returnLabel);
         Generating.returnLabel = nullptr;
-        writeBody(body);
+        writeBody(body, refused);
     }
     PutFunctionEnd(LabelNumber(exit));
     FreeLabel(exit);
