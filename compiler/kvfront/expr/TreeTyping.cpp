@@ -484,7 +484,9 @@ void typeStatement(Node *statement) {
 
 TypeChain CallMarker() { return callMarker; }
 
-TypeChain Tree_Type(Node *node) {
+namespace {
+
+TypeChain nodeType(Node *node) {
     if (node == nullptr) {
         InternalError(nullptr, "NULL node in Tree_Type()");
         return nullptr;
@@ -553,6 +555,18 @@ TypeChain Tree_Type(Node *node) {
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+// A node whose typing reported an error and gave no type is refused: the code writer passes over
+// it.
+TypeChain Tree_Type(Node *node) {
+    int errorsBefore = ErrorCount;
+    TypeChain type = nodeType(node);
+    if (type == nullptr && ErrorCount != errorsBefore)
+        MarkRefused(node);
+    return type;
 }
 
 TypeChain OperatorOperandsType(Node *node) {

@@ -232,8 +232,7 @@ void layoutLocals(Node *body, FrameWriter &frame) {
     }
 }
 
-// The pieces of a body in order, with the code of its expressions unless the body is refused.
-void writeBody(Node *body, bool refused) {
+void writeBody(Node *body) {
     Node *node = body;
     while (node != nullptr) {
         Node *next = node->next;
@@ -249,7 +248,7 @@ void writeBody(Node *body, bool refused) {
             }
         } else if (node->kind == 80 || node->kind == 89) {
             // constructor and destructor nodes are not written
-        } else if ((node->mode != 1 || node->kind == 43) && !refused) {
+        } else if (node->mode != 1 || node->kind == 43) {
             GenerateExpression(node);
         }
         node = next;
@@ -440,13 +439,8 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
     SetCurrentFunction(function);
     // A variant's body is a copy of its function's typed body.
     bool variantBody = objKind(function) == 7 && getObjByte(function, VariantByte) != 0;
-    int errorsBefore = ErrorCount;
     if (!force && !variantBody && body != nullptr)
         typeAndCheck(definition, function, isMain);
-    // Typing that reported errors leaves nodes it refused (without a type or an address): the
-    // body's statements are still checked, but its expressions get no code, as the run's output
-    // is void anyway.
-    bool refused = ErrorCount != errorsBefore;
     bool isInline = getInline(function) != 0;
     bool needed = !isInline || force || (getInline(function) & InlineNeeded) != 0;
     // The virtual-table pointers that a constructor or destructor sets point into its class's
@@ -492,7 +486,7 @@ int Function_Manufacture(Node *definition, bool isMain, bool force) {
         functionFrame(definition, function, isMain, frame);
         FreeLabel(Generating.returnLabel);
         Generating.returnLabel = nullptr;
-        writeBody(body, refused);
+        writeBody(body);
     }
     PutFunctionEnd(LabelNumber(exit));
     FreeLabel(exit);
