@@ -22,6 +22,8 @@ namespace {
 constexpr intptr_t classKeys = 0x80000 | 0x100000 | 0x200000;
 constexpr intptr_t simpleTypes = 0xFF00 | 0x10000 | 0x20000 | 0x2000000;
 constexpr intptr_t enumKey = 0x40000;
+constexpr intptr_t boolKey = 0x2000000;
+constexpr intptr_t wcharKey = 0x20000;
 constexpr intptr_t definedInside = 0x20000000;
 constexpr int32_t listKind = 58;
 
@@ -158,6 +160,9 @@ Node *UndefinedValue(intptr_t specifiers) {
         kind = 73;
     else if ((specifiers & (0x200 | 0x400 | 0x1000 | 0x2000)) != 0)
         kind = 40;
+    else if ((specifiers & (boolKey | wcharKey)) != 0)
+        // bool and wchar_t have no literal kind of their own: their zero is a converted 0.
+        return MakeConvNode(typeOf(specifiers, nullptr), MakeIntConstNode(0));
     else {
         InternalErrorIn(nullptr, "bad scale in fun-like conversion", "UndefinedValue");
         return nullptr;

@@ -31,6 +31,8 @@ int main() {
     char local = char();
     if (int() != 0 || double() != 0.0 || char() != 0 || zeroCharacter != 0 || local != 0)
         return 5;
+    if (bool() || wchar_t() != 0 || bool(big) + bool() != 1)
+        return 10;
     if (Whole() != 0 || Pointer() != 0 || Field() != 0 || Whole(d) != 3)
         return 6;
     Pointer p = Pointer(&big);
