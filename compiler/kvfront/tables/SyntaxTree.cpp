@@ -218,6 +218,14 @@ void MarkRefused(Node *node) {
         refusedNodes.insert(node);
 }
 
+void MarkRefusedTree(Node *node) {
+    if (node == nullptr)
+        return;
+    MarkRefused(node);
+    for (Node *child = node->firstChild; child != nullptr; child = child->next)
+        MarkRefusedTree(child);
+}
+
 bool IsRefused(const Node *node) { return !refusedNodes.empty() && refusedNodes.count(node) != 0; }
 
 void TakeOverNode(Node *node, Node *replacement) {
