@@ -89,6 +89,10 @@ Object translate(Object from);
 Object substituteFunction(Object function) {
     auto *copy = static_cast<Object>(TableAlloc(ObjectSize(objKind(function))));
     CopyObjectData(copy, function);
+    // The record of a refused declaration (kinds 19 to 21) keeps what it has: its type and block
+    // are read, never written.
+    if (objKind(function) >= 19 && objKind(function) <= 21)
+        return copy;
     setType(copy, SubstituteType(getType(function)));
     Block from = getBlock(function);
     if (from == nullptr)
