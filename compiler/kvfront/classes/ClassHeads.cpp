@@ -279,6 +279,10 @@ void AddBaseClass(Object cls, intptr_t access, intptr_t flags, Object base) {
             Error(22, nullptr, ObjectText(base));
             return;
         }
+        // The class that stands for an undeclared base name (reported with the name) has no
+        // scope and no layout: it is no base.
+        if (getBlock(base) == nullptr)
+            return;
         if (getStorage(cls) == tpUnion) {
             Error(269, nullptr, "have");
             return;

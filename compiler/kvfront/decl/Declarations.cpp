@@ -737,7 +737,9 @@ bool CheckCompleteType(TypeChain type, int purpose, Node *node) {
     if (t == nullptr || !(IsClassCode(t[0]) || t[0] == tpEnum))
         return false;
     Object cls = O(t[1]);
-    if (cls == nullptr)
+    // A type that names something other than a class or an enumeration was refused when its
+    // specifiers were read.
+    if (cls == nullptr || (objKind(cls) != 9 && objKind(cls) != 13))
         return false;
     SourcePlace place = NodePlace(node);
     const SourcePlace *at = node != nullptr ? &place : nullptr;

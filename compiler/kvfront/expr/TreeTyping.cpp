@@ -391,39 +391,56 @@ bool followsInRun(const Node *node, const Node *statement, const Node *end) {
     return false;
 }
 
-void typeSwitch(Node *statement) {
+// Whether the switch's value was typed; its body is typed only then.
+bool switchTyped(Node *statement) {
     Node *control = Operand(statement, 1);
     TypeChain type = Tree_Type(control);
     if (type == nullptr)
-        return;
+        return false;
     control = Operand(statement, 1);
     if (referenceToClass(type)) {
         Node *conversion = InsertConvNode(control, SimpleType(tpInt));
         type = ConvertByUserConversion(type, conversion);
         if (type == nullptr)
-            return;
+            return false;
     } else {
         type = PopUpRValue(control, type);
     }
     TpWord code = codeOf(type);
     if (!IsIntegralOrEnumCode(code)) {
         errorText(129, statement, "switch");
-        return;
+        return false;
     }
     if (code != tpInt)
         InsertConvNode(Operand(statement, 1), SimpleType(tpInt));
     TypeStatements(Operand(statement, 2));
+    return true;
+}
+
+// A statement part that typing refused refuses the statements it governs, which are not typed,
+// when an error said why.
+void refuseTree(Node *tree, int errorsBefore) {
+    if (ErrorCount != errorsBefore)
+        MarkRefusedTree(tree);
+}
+
+void typeSwitch(Node *statement) {
+    int errorsBefore = ErrorCount;
+    if (!switchTyped(statement))
+        refuseTree(statement, errorsBefore);
 }
 
 void typeFor(Node *statement) {
     if (Node *init = Operand(statement, 1))
         TypeStatements(init);
+    int errorsBefore = ErrorCount;
     Node *condition = Operand(statement, 2);
-    if (condition != nullptr && CheckCondition("for", condition) != 0)
+    bool refused = condition != nullptr && CheckCondition("for", condition) != 0;
+    Node *step = refused ? nullptr : Operand(statement, 3);
+    if (refused || (step != nullptr && Tree_Type(step) == nullptr)) {
+        refuseTree(statement, errorsBefore);
         return;
-    Node *step = Operand(statement, 3);
-    if (step != nullptr && Tree_Type(step) == nullptr)
-        return;
+    }
     TypeStatements(Operand(statement, 4));
 }
 
@@ -433,20 +450,27 @@ void walkOperand(Node *statement, int i) {
 }
 
 void typeStatement(Node *statement) {
+    int errorsBefore = ErrorCount;
     switch (statement->kind) {
     case 27:
         if (CheckCondition("if", Operand(statement, 1)) == 0) {
             walkOperand(statement, 2);
             walkOperand(statement, 3);
+        } else {
+            refuseTree(statement, errorsBefore);
         }
         return;
     case 33:
         if (CheckCondition("while", Operand(statement, 1)) == 0)
             walkOperand(statement, 2);
+        else
+            refuseTree(statement, errorsBefore);
         return;
     case 34:
         walkOperand(statement, 1);
-        CheckCondition("do", Operand(statement, 2));
+        errorsBefore = ErrorCount;
+        if (CheckCondition("do", Operand(statement, 2)) != 0)
+            refuseTree(Operand(statement, 2), errorsBefore);
         return;
     case 35:
         typeFor(statement);
@@ -484,7 +508,9 @@ void typeStatement(Node *statement) {
 
 TypeChain CallMarker() { return callMarker; }
 
-TypeChain Tree_Type(Node *node) {
+namespace {
+
+TypeChain nodeType(Node *node) {
     if (node == nullptr) {
         InternalError(nullptr, "NULL node in Tree_Type()");
         return nullptr;
@@ -553,6 +579,18 @@ TypeChain Tree_Type(Node *node) {
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+// A node whose typing reported an error and gave no type is refused: the code writer passes over
+// it.
+TypeChain Tree_Type(Node *node) {
+    int errorsBefore = ErrorCount;
+    TypeChain type = nodeType(node);
+    if (type == nullptr && ErrorCount != errorsBefore)
+        MarkRefused(node);
+    return type;
 }
 
 TypeChain OperatorOperandsType(Node *node) {

@@ -535,7 +535,8 @@ const char *AssemblerName(Object object) {
 }
 
 int GenerateExpression(Node *node) {
-    if (node == nullptr)
+    // What typing refused has no code: the run reports errors and its output is void.
+    if (node == nullptr || IsRefused(node))
         return 0;
     int32_t kind = node->kind;
     if (notAnExpression(kind)) {
@@ -702,6 +703,8 @@ int GenerateExpression(Node *node) {
 }
 
 void GenerateAddress(Node *node, Node *operand) {
+    if (IsRefused(node) || IsRefused(operand))
+        return;
     int32_t type = node->valueCode;
     if (operand->kind == 57 && operand->object != nullptr) {
         auto *object = static_cast<Object>(operand->object);
@@ -732,7 +735,8 @@ void GenerateAddress(Node *node, Node *operand) {
 }
 
 Node *PrepareExpression(Node *node) {
-    if (node == nullptr || node->kind == 40 || node->kind == 43 || node->kind == 97)
+    if (node == nullptr || node->kind == 40 || node->kind == 43 || node->kind == 97 ||
+        IsRefused(node))
         return node;
     // The typing folded the expression once and gave its warnings.
     ConstValue value{};

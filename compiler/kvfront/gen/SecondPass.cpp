@@ -208,6 +208,11 @@ TypeChain operandType(Node *operand, bool *failed) {
         auto *object = static_cast<Object>(operand->object);
         int measurable = SizeofOperandClass(object);
         SourcePlace place = NodePlace(operand);
+        // An undeclared name (reported where it was met) has no type to measure.
+        if (object != nullptr && objKind(object) == 18) {
+            *failed = true;
+            return nullptr;
+        }
         if (measurable == 2) {
             Error(247, &place);
         } else if (measurable == 0) {

@@ -747,9 +747,10 @@ bool isValueExpression(int32_t kind) {
     case 87:
         return true;
     default:
+        // 95 and 96 are the bool and wide character constants.
         return (kind >= 8 && kind <= 26) || (kind >= 40 && kind <= 43) ||
                (kind >= 60 && kind <= 62) || (kind >= 70 && kind <= 75) ||
-               (kind >= 92 && kind <= 94);
+               (kind >= 92 && kind <= 96);
     }
 }
 

@@ -22,10 +22,14 @@ namespace {
 constexpr intptr_t classKeys = 0x80000 | 0x100000 | 0x200000;
 constexpr intptr_t simpleTypes = 0xFF00 | 0x10000 | 0x20000 | 0x2000000;
 constexpr intptr_t enumKey = 0x40000;
+constexpr intptr_t boolKey = 0x2000000;
+constexpr intptr_t wcharKey = 0x20000;
 constexpr intptr_t definedInside = 0x20000000;
 constexpr int32_t listKind = 58;
 
-enum class Target { None, Class, Basic, Enum };
+// Other: a typedef of a pointer, reference, pointer to member, array or function type, which
+// converts as a cast to that type does; the cast's typing refuses the targets no cast can have.
+enum class Target { None, Class, Basic, Enum, Other };
 
 // The kind of the type a type name denotes, with its class object for a class.
 Target typeNameTarget(Object typeName, Object *cls) {
@@ -48,7 +52,7 @@ Target typeNameTarget(Object typeName, Object *cls) {
         }
         if (code == tpEnum)
             return Target::Enum;
-        return IsBasicCode(code) ? Target::Basic : Target::None;
+        return IsBasicCode(code) ? Target::Basic : Target::Other;
     }
     default:
         return Target::None;
@@ -119,8 +123,12 @@ Node *FunctionalTypeConversion(intptr_t specifiers, Object typeName, Node *argum
     case Target::Class:
         return classConversion(cls, arguments);
     case Target::Basic:
+    case Target::Other:
+        // T() of a typedef: the type's zero, which the specifier word does not describe.
         if (arguments == nullptr)
-            return UndefinedValue(specifiers);
+            return typeName != nullptr && objKind(typeName) == 11
+                       ? MakeConvNode(getType(typeName), MakeIntConstNode(0))
+                       : UndefinedValue(specifiers);
         if (arguments->kind == listKind) {
             Error(212, nullptr);
             return arguments;
@@ -152,6 +160,9 @@ Node *UndefinedValue(intptr_t specifiers) {
         kind = 73;
     else if ((specifiers & (0x200 | 0x400 | 0x1000 | 0x2000)) != 0)
         kind = 40;
+    else if ((specifiers & (boolKey | wcharKey)) != 0)
+        // bool and wchar_t have no literal kind of their own: their zero is a converted 0.
+        return MakeConvNode(typeOf(specifiers, nullptr), MakeIntConstNode(0));
     else {
         InternalErrorIn(nullptr, "bad scale in fun-like conversion", "UndefinedValue");
         return nullptr;

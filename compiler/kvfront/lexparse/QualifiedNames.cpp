@@ -110,9 +110,13 @@ Object DeclareQualified(QualifiedNameRecord *record) {
         setObjWord2(CurrentBlock(), 0);
         return NewNamedObject(nullptr, 0);
     }
-    Object friendClass = FriendCount() > 0 ? FindClassScope() : nullptr;
+    // A friend written in a parameter (an error) leaves the parameter in its function's scope.
+    int32_t scopeKind = CurrentScope() != nullptr ? objKind(CurrentScope()) : 0;
+    bool parameter = scopeKind >= 6 && scopeKind <= 8;
+    bool friendPending = FriendCount() > 0 && !parameter;
+    Object friendClass = friendPending ? FindClassScope() : nullptr;
     int32_t toClose = 0;
-    if (record->count > 0 || FriendCount() <= 0) {
+    if (record->count > 0 || !friendPending) {
         if (record->count > 0)
             EndTemplateParams();
         for (; toClose < record->count; ++toClose) {

@@ -15,6 +15,8 @@
 #include "compiler/kvfront/tables/SyntaxTree.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
+#include <cstring>
+
 namespace kvfront {
 
 namespace {
@@ -248,8 +250,13 @@ Node *ProcessReturn(Node *statement) {
             Error(184, &place, code == 1 ? "constructor" : "destructor");
     } else if (kind == 6 || kind == 7) {
         TypeChain result = getType(function);
+        // The stand-in that the body of a refused member declaration is recorded for has no
+        // type: its returns are not checked.
+        const char *name = getName(function);
+        bool standIn = name != nullptr && std::strcmp(name, "ERROR") == 0;
         if (result == nullptr) {
-            InternalErrorIn(&place, "NULL function type ", "ProcessReturn");
+            if (!standIn)
+                InternalErrorIn(&place, "NULL function type ", "ProcessReturn");
         } else {
             TypeChain bare = result;
             bool isVoid = SkipCV(&bare) == tpVoid;

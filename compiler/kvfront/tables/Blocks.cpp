@@ -238,6 +238,10 @@ void NewScope(int32_t kind) {
     if (kind != 6 && kind != 10 && kind != 17)
         IncorrectMode("NewScope");
     Object scope = NewNamedObject(nullptr, kind);
+    // Inside a scope without a block (the body of the stand-in for a refused member) the new
+    // scope's record stands in a block of its own.
+    if (scope == nullptr)
+        scope = NewObject(NewBlock(nullptr, true), kind);
     Block block = NewBlock(nullptr, true);
     setBlock(scope, block);
     if (kind == 6) {

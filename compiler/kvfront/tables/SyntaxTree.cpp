@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -111,9 +112,19 @@ void freeStructure(Node *node) {
     }
 }
 
+// The refused nodes (a few, and only after an error).
+std::unordered_set<const Node *> refusedNodes;
+
+void forgetRefused(const Node *node) {
+    if (!refusedNodes.empty())
+        refusedNodes.erase(node);
+}
+
 Node *copyOne(const Node *node) {
     Node *copy = NewNode(node->kind);
     *copy = *node;
+    if (IsRefused(node))
+        MarkRefused(copy);
     copy->firstChild = copy->parent = copy->next = copy->previous = nullptr;
     if ((node->mode == 1 || node->mode == 2) && node->object != nullptr)
         copy->object = SaveString(static_cast<const char *>(node->object));
@@ -193,10 +204,29 @@ Node *NewNode(int32_t kind) {
     node->mode = isObjectKind(kind) ? 3 : 0;
     node->file = CurrentFile();
     node->line = static_cast<int32_t>(CurrentLine());
+    forgetRefused(node);
     return node;
 }
 
-void FreeNode(Node *node) { MemFree(node, sizeof(Node)); }
+void FreeNode(Node *node) {
+    forgetRefused(node);
+    MemFree(node, sizeof(Node));
+}
+
+void MarkRefused(Node *node) {
+    if (node != nullptr)
+        refusedNodes.insert(node);
+}
+
+void MarkRefusedTree(Node *node) {
+    if (node == nullptr)
+        return;
+    MarkRefused(node);
+    for (Node *child = node->firstChild; child != nullptr; child = child->next)
+        MarkRefusedTree(child);
+}
+
+bool IsRefused(const Node *node) { return !refusedNodes.empty() && refusedNodes.count(node) != 0; }
 
 void TakeOverNode(Node *node, Node *replacement) {
     node->kind = replacement->kind;

@@ -31,6 +31,13 @@ SourcePlace NodePlace(const Node *node);
 
 Node *NewNode(int32_t kind);
 void FreeNode(Node *node);
+// The nodes that typing refused: their typing reported an error and gave no type, or they stand
+// under a refused condition and were never typed. The code writer writes nothing for them. The
+// mark is kept beside the nodes; a copy of a marked node is marked, and a node made or freed is
+// not.
+void MarkRefused(Node *node);
+void MarkRefusedTree(Node *node);
+bool IsRefused(const Node *node);
 // A typed node that typing replaces keeps its place in the tree (its parent and siblings point at
 // it): it takes the replacement's kind, object, scale and operands, the replacement is freed, and
 // the node is left untyped for the typing to come.

@@ -89,6 +89,10 @@ Object translate(Object from);
 Object substituteFunction(Object function) {
     auto *copy = static_cast<Object>(TableAlloc(ObjectSize(objKind(function))));
     CopyObjectData(copy, function);
+    // The record of a refused declaration (kinds 19 to 21) keeps what it has: its type and block
+    // are read, never written.
+    if (objKind(function) >= 19 && objKind(function) <= 21)
+        return copy;
     setType(copy, SubstituteType(getType(function)));
     Block from = getBlock(function);
     if (from == nullptr)
@@ -522,7 +526,9 @@ Object copyFunction(Block home, Object pattern, const char *name, Object record,
     setTmplPar(f, nullptr);
     setTmplInfo(f, record);
     setModName(f, nullptr);
-    setOverload(f, nullptr);
+    // A conversion function is in no overload chain.
+    if (objKind(f) != 8)
+        setOverload(f, nullptr);
     setForward(f, 1);
     setType(f, SubstituteType(getType(pattern)));
     Block from = getBlock(pattern);
@@ -909,7 +915,8 @@ void InstantiateClass(Object instance) {
     // Each overload chain runs through the instance's own member functions.
     for (auto &[m, f] : functions) {
         Object next = getOverload(m);
-        setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
+        if (objKind(f) != 8)
+            setOverload(f, next != nullptr ? FindMatch(info, next) : nullptr);
     }
     // Virtual functions are named by the instance's virtual table, which its constructors
     // (implicit ones included, made with the class) write, and conversion functions are applied
