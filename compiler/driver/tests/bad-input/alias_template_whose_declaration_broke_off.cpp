@@ -8,4 +8,5 @@ template<class T? ;
 template<class T> using F = T;
 F<long> fp = g;
 long x = F<long>();
-F<long> f(F<long> a) { return a; }
+F<long> f(F<long> a) {
+    return a; }

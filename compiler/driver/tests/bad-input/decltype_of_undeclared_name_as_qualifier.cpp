@@ -4,4 +4,7 @@
 template <class T> void f() { typename decltype(v)::type x; }
 template <class T> void g(typename decltype(w)::type t);
 template <class T> struct S { static const int n = sizeof(typename decltype(u)::type); };
-int main() { f<int>(); return 0; }
+int main() {
+    f<int>();
+    return 0;
+}

@@ -1,4 +1,4 @@
-// errors: 0425@5 0425@22 0019@26
+// errors: 0425@5 0425@22 0019@28
 // Every decltype that recovery discards used to keep the qualified-name level its "decltype"
 // opened, so that about sixteen of them overflowed the levels and ended in an internal program
 // error; recovery now closes them with the input it discards.
@@ -20,8 +20,11 @@ int x14 = decltype( ;
 int x15 = decltype( ;
 int x16 = decltype( ;
 int x17 = decltype( ;
-struct P { int v; };
+struct P {
+    int v; };
 int y = sizeof(decltype(P::v));
-int use() { return y; }
+int use() {
+    return y; }
 int z = w;
-int main() { return use() - 4; }
+int main() {
+    return use() - 4; }

@@ -1,4 +1,4 @@
-// errors: 0425@9 0422@10 0425@14 0019@19
+// errors: 0425@10 0422@14 0425@20 0019@25
 // A classic for statement is a trial that the token layer declares certain. A syntax error inside
 // it used to pop the trial's entry state, which had taken the place of the block that could
 // recover, and the recovery unwound the class around the stored body: the functions after it
@@ -6,8 +6,14 @@
 struct C {
     int v;
     void H() { v = 1; }
-    void G(char n) { for (n); }
-    void R(char n) { for (char c : ) n = c; }
+    void G(char n) {
+        for (n)
+            ;
+    }
+    void R(char n) {
+        for (char c :)
+            n = c;
+    }
     int K() { return v; }
     friend int F(C *c) { return c->v; }
 };

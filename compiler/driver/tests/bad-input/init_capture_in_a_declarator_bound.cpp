@@ -1,4 +1,4 @@
-// errors: 0425@8 0422@10 0019@16
+// errors: 0425@8 0422@10 0019@19
 // An init-capture, which the dialect leaves out, inside sizeof in a function declarator:
 // recovery discards the lambda from its capture list on. The token layer used to stay in the
 // capture list, taking every later identifier for a capture, and the closure's scope and the
@@ -13,4 +13,8 @@ struct S {
     int a;
     int f() { return a + this->a; }
 };
-int main() { S s; s.a = 0; return s.f() + unknown; }
+int main() {
+    S s;
+    s.a = 0;
+    return s.f() + unknown;
+}

@@ -3,25 +3,50 @@
 // does (long to int, int to double, a derived pointer to its second base, a value to a reference
 // parameter); a conversion function's scalar result lives in a temporary of the referenced
 // type, locally, in a static local and at namespace scope.
-struct A { int a; };
+struct A {
+    int a;
+};
 struct B {
     int b;
     operator int() const { return b * 10; }
 };
-struct D : A, B { int d; };
-struct Narrow { int v; Narrow(int c) : v(c) {} };
-struct Real { double v; Real(double c) : v(c) {} };
-struct FromBase { int v; FromBase(const B *p) : v(p->b) {} };
-struct ByRef { int v; ByRef(const int &c) : v(c) {} };
-struct Wide { long v; Wide(long c) : v(c) {} };
-struct Two { int v, w; Two(int c, int d = 4) : v(c), w(d) {} };
+struct D : A, B {
+    int d;
+};
+struct Narrow {
+    int v;
+    Narrow(int c) : v(c) {}
+};
+struct Real {
+    double v;
+    Real(double c) : v(c) {}
+};
+struct FromBase {
+    int v;
+    FromBase(const B *p) : v(p->b) {}
+};
+struct ByRef {
+    int v;
+    ByRef(const int &c) : v(c) {}
+};
+struct Wide {
+    long v;
+    Wide(long c) : v(c) {}
+};
+struct Two {
+    int v, w;
+    Two(int c, int d = 4) : v(c), w(d) {}
+};
 static int alive;
 struct Counted {
     int v;
     Counted(short c) : v(c) { ++alive; }
     ~Counted() { --alive; }
 };
-template <class T> struct Box { T v; Box(T c) : v(c) {} };
+template <class T> struct Box {
+    T v;
+    Box(T c) : v(c) {}
+};
 struct C {
     double c;
     operator double() const { return c; }
