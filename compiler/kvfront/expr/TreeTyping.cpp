@@ -400,7 +400,11 @@ bool switchTyped(Node *statement) {
     control = Operand(statement, 1);
     if (referenceToClass(type)) {
         Node *conversion = InsertConvNode(control, SimpleType(tpInt));
+        int errorsBefore = ErrorCount;
         type = ConvertByUserConversion(type, conversion);
+        // A class without a conversion to an integral type is no switch value.
+        if (type == nullptr && ErrorCount == errorsBefore)
+            errorText(129, statement, "switch");
         if (type == nullptr)
             return false;
     } else {
