@@ -348,7 +348,7 @@ void becomeConstant(Node *node, const ConstValue &value) {
 bool isExpressionStatement(int32_t kind) {
     return (kind >= 7 && kind <= 26) || (kind >= 40 && kind <= 44) || (kind >= 46 && kind <= 55) ||
            kind == 57 || (kind >= 59 && kind <= 68) || (kind >= 70 && kind <= 79) || kind == 82 ||
-           kind == 86 || kind == 87 || kind == 92 || (kind >= 101 && kind <= 105);
+           kind == 86 || kind == 87 || kind == 92 || kind == 98 || (kind >= 101 && kind <= 105);
 }
 
 void typeExpressionStatement(Node *statement) {
