@@ -698,6 +698,9 @@ TypeChain DatumType(Node *node) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
     }
+    // An undeclared name (kind 18) was reported where it was met: it has no type.
+    if (objKind(object) == 18)
+        return nullptr;
     if (FunctionNamed != nullptr)
         FunctionNamed(object);
     node->lvalue = 1;
