@@ -802,8 +802,10 @@ void CheckDuplicateDatums(Node *first, Node *second, const char *context) {
 
 Object DeclareUndeclaredName(int mode, NameRecord *name) {
     Block block = mode == 2 ? getBlock(DisplayScope(0)) : CurrentBlock();
-    // The scope of a rejected function may have no block: the name goes to the file's.
-    if (block == nullptr)
+    // The scope of a rejected function may have no block, and a parameter scope holds only the
+    // parameters, which are read by position: the name goes to the file's block.
+    int32_t scopeKind = CurrentScope() != nullptr ? objKind(CurrentScope()) : 0;
+    if (block == nullptr || (scopeKind >= 6 && scopeKind <= 8))
         block = getBlock(DisplayScope(0));
     Object o = NewObject(block, 18);
     setCellPtr(o, 1, name);

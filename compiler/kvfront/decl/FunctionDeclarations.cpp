@@ -917,6 +917,12 @@ Object DestructorDeclarator(intptr_t name, intptr_t specifiers, intptr_t extra, 
     Object dtor = Declare(specifiers, extra, declarator, initializer, 0);
     if (dtor == nullptr)
         return nullptr;
+    // A declaration that met an earlier object of another kind (reported as a multiple
+    // declaration) is no destructor: it opens an empty scope for the declaration's end to close.
+    if (int32_t kind = objKind(dtor); kind != 6 && kind != 7 && kind != 20) {
+        NewScope(6);
+        return nullptr;
+    }
     if (objKind(dtor) != 20) {
         setObjByte(dtor, 22, 2);
         if (qualifiedThis(dtor))

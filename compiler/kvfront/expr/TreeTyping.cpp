@@ -348,7 +348,7 @@ void becomeConstant(Node *node, const ConstValue &value) {
 bool isExpressionStatement(int32_t kind) {
     return (kind >= 7 && kind <= 26) || (kind >= 40 && kind <= 44) || (kind >= 46 && kind <= 55) ||
            kind == 57 || (kind >= 59 && kind <= 68) || (kind >= 70 && kind <= 79) || kind == 82 ||
-           kind == 86 || kind == 87 || kind == 92 || (kind >= 101 && kind <= 105);
+           kind == 86 || kind == 87 || kind == 92 || kind == 98 || (kind >= 101 && kind <= 105);
 }
 
 void typeExpressionStatement(Node *statement) {
@@ -400,7 +400,11 @@ bool switchTyped(Node *statement) {
     control = Operand(statement, 1);
     if (referenceToClass(type)) {
         Node *conversion = InsertConvNode(control, SimpleType(tpInt));
+        int errorsBefore = ErrorCount;
         type = ConvertByUserConversion(type, conversion);
+        // A class without a conversion to an integral type is no switch value.
+        if (type == nullptr && ErrorCount == errorsBefore)
+            errorText(129, statement, "switch");
         if (type == nullptr)
             return false;
     } else {
@@ -694,6 +698,9 @@ TypeChain DatumType(Node *node) {
         InternalErrorIn(nullptr, "EMPTY sem. word", "DatumType");
         return nullptr;
     }
+    // An undeclared name (kind 18) was reported where it was met: it has no type.
+    if (objKind(object) == 18)
+        return nullptr;
     if (FunctionNamed != nullptr)
         FunctionNamed(object);
     node->lvalue = 1;

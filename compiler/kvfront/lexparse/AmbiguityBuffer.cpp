@@ -15,6 +15,7 @@
 #include "compiler/kvfront/lexparse/Lexer.h"
 #include "compiler/kvfront/lexparse/TokenBuffer.h"
 #include "compiler/kvfront/tables/Lookup.h"
+#include "compiler/kvfront/tables/TypeCompare.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -122,6 +123,14 @@ int classifyNameAhead(int32_t *following) {
         *following = next;
         if (next != Identifier)
             return next == Star ? 2 : 1;
+        // A typedef qualifies through the class it names; any other scope that is neither a
+        // class nor a namespace has no names to look into.
+        if (objKind(scope) == 11 && getType(scope) != nullptr) {
+            if (Object cls = ClassOfType(getType(scope)))
+                scope = cls;
+        }
+        if (objKind(scope) != 9 && objKind(scope) != 17)
+            return isTypeName(scope) ? 1 : 0;
         Block block = getBlock(scope);
         Object component = objKind(scope) == 9
                                ? LookupInClass(block, CurrentTokenName(), 0, &status)

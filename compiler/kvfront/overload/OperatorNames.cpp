@@ -212,8 +212,12 @@ int32_t OperatorFunctionNameToken(Object q, TokenValue *value) {
         SaveQualifiedName();
         return tokId;
     }
-    if (!InExpressionContext())
+    // Neither a declaration nor an expression: the token carries no node (the value left from an
+    // earlier token may be freed already).
+    if (!InExpressionContext()) {
+        value->value = 0;
         return tokPrimary;
+    }
     Object f = findFunction(q, ParsedOperatorName);
     if (f == nullptr)
         return unknownOperatorFunction(q, value);

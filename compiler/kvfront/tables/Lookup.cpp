@@ -338,7 +338,9 @@ Object FindBaseEntry(Object cls, Object base) {
     Block block = getBlock(cls);
     for (int32_t i = 0; i < getObjByte(cls, 36); ++i) {
         Object entry = GiveObject(i, block);
-        if (entry != nullptr && getBlock(entry) != nullptr && getBlock(entry) == getBlock(base))
+        // A base named by a dependent type (kind 25) is no class until an instance is made.
+        if (entry != nullptr && objKind(entry) == 9 && getBlock(entry) != nullptr &&
+            getBlock(entry) == getBlock(base))
             return entry;
     }
     return nullptr;
