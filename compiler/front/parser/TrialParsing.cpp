@@ -216,6 +216,10 @@ int SuperLexan::yynotify(short point, int value, int event, int lookahead) {
     case 5:
     case 7:
     case 8: {
+        // The class's own name just after its definition, with no class current any more,
+        // begins no constructor declarator.
+        if (point == 7 && CurrentClass() == nullptr)
+            return -1;
         const bool parenthesis = lookahead != 0
                                      ? isOneOf(token, {TOK_LPAREN, TOK_EMPTY_PARAMS,
                                                        TOK_VOID_PARAMS, TOK_ELLIPSIS_PARAMS})

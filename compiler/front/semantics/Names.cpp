@@ -631,7 +631,10 @@ int qualifiedObject(Qualified &q, SmallObject *found, XSYM *name,
 // must be the object's own template when the name is its template's) opens the template-id,
 // else the object's own template. 0 when neither opens one.
 int outerTemplateName(Qualified &q, XSYM *name, int lookupKind) {
-    SmallObject *found = ClassOriginName(q.qualifier) == name ? ClassOrigin(q.qualifier) : nullptr;
+    // An object of no class type (its declaration refused) has no template of its own.
+    SmallObject *found = q.qualifier != nullptr && ClassOriginName(q.qualifier) == name
+                             ? ClassOrigin(q.qualifier)
+                             : nullptr;
     int out = 0;
     SmallObject *outer = FindId(name, lookupKind, out, true, nullptr, false, nullptr);
     const IRI::ObModeE kind = kindOf(PassAccmods(outer));
