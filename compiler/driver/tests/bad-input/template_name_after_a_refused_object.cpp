@@ -4,4 +4,4 @@
 // a null class for its name.
 
 g;
-int r = g.twice<
+int r = g.twice <
