@@ -89,7 +89,9 @@ void FunctionGenerator::generateInitClass(NodeIterator node, NodeIterator init, 
         NodeIterator cell = init;
         for (int i = 0; i < count; ++i) {
             SmallObject *member = tt().giveObjectByNum(i, members);
-            NodeIterator next = cell.getRight();
+            // Members past the end of a shorter list are value-initialised below.
+            NodeIterator next =
+                static_cast<IRI::Node *>(cell) != nullptr ? cell.getRight() : NodeIterator();
             if (isUnion && static_cast<IRI::Node *>(next) != nullptr && next.state() == 3)
                 member = next.reserveObject();
             if (member == nullptr)

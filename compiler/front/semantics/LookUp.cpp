@@ -561,7 +561,11 @@ SmallObject *CurrentClassName(XSYM *name) {
     return r != nullptr && r->kind == ObClass ? r : nullptr;
 }
 
-XSYM *ClassOriginName(SmallObject *cls) { return getObXIdent(ClassOrigin(cls)); }
+// A selection on an object of no class type has no class to name (null).
+XSYM *ClassOriginName(SmallObject *cls) {
+    SmallObject *origin = ClassOrigin(cls);
+    return origin != nullptr ? getObXIdent(origin) : nullptr;
+}
 
 SmallObject *ClassOrigin(SmallObject *cls) {
     SmallObject *origin = cls != nullptr && cls->kind == ObClass ? templateOfClass(cls) : nullptr;

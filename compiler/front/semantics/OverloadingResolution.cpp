@@ -111,8 +111,14 @@ bool OverloadedOperatorError() { return overloading_error; }
 TypeElem *OverloadedOperator(int tag, TypeElem *first, TypeElem *second, Node *node,
                              bool *builtin) {
     overloading_error = false;
-    if (first == nullptr)
+    if (first == nullptr) {
+        // A function template named alone has no type without a context to choose by: it is
+        // reported before the expression is abandoned.
+        Node *operand = Right(node) != nullptr ? Down(Right(node)) : nullptr;
+        if (operand != nullptr && isOverloadedSetReady(operand))
+            OverloadedSetError(operand, nullptr);
         abandon();
+    }
     TypeElem *a = noRefs(first);
     TypeElem *b = noRefs(second);
     if (!classOrEnum(a)) {

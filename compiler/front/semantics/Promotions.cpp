@@ -29,7 +29,12 @@ int32_t precisionOf(TypesDescription *d, int32_t code) {
 }
 
 TypeElem *underlyingIfUnscoped(TypeElem *t) {
-    return grpUNSCOPED_ENUM(t) ? getEnumUnder(OBJ(t)) : t;
+    if (!grpUNSCOPED_ENUM(t))
+        return t;
+    // An enumeration whose list the error recovery abandoned was never given its underlying
+    // type: int stands for it, as it does for the ranks below.
+    TypeElem *under = getEnumUnder(OBJ(t));
+    return under != nullptr ? under : static_cast<TypeElem *>(CreateType(TP_INT));
 }
 
 } // namespace

@@ -392,9 +392,10 @@ bool CheckOperatorFunction(SmallObject *f) {
         MakeError(errorMustBeMember, nullptr, text(f).c_str());
         return false;
     }
-    if (inClass && modeOf(f) == ST_STATIC) {
-        if (row->kind != 0 && row->kind != 1)
-            MakeError(errorOperatorStatic, nullptr, text(f).c_str());
+    // Allocation and deallocation functions are static whether declared so or not, and are
+    // checked alike: a size parameter of another type would reach the call of new unconverted.
+    if (inClass && modeOf(f) == ST_STATIC && row->kind != 0 && row->kind != 1) {
+        MakeError(errorOperatorStatic, nullptr, text(f).c_str());
         return false;
     }
     if (row->kind == 8)

@@ -636,8 +636,8 @@ TypeElem *inner(TCCODE *cell, TCCODE *end, TypeElem *base, uint64_t &pending, bo
 // The operand of a derived type, checked for a template named without its arguments.
 TypeElem *checkedInner(TCCODE *cell, TCCODE *end, TypeElem *base, uint64_t &pending) {
     TypeElem *in = inner(cell, end, base, pending, false);
-    checkTemplateUsage(in);
-    return in;
+    // Reported once; int stands for the template, as for a function's result.
+    return checkTemplateUsage(in) ? in : static_cast<TypeElem *>(getFundamentalType(TP_INT));
 }
 
 // Error 681: an array of a class that holds a zero-size array, where such arrays are allowed.
@@ -723,7 +723,10 @@ TypeElem *CorrectFunctionTypes(TCCODE *fun, TCCODE *end, TypeElem *base, uint64_
         next += 2;
     }
     TypeElem *ret = add_mod(next, end, base, pending, false);
-    checkTemplateUsage(ret);
+    // A class template named without arguments as the result stands as int once reported: no
+    // call then works on an object of the template itself.
+    if (!checkTemplateUsage(ret))
+        ret = getFundamentalType(TP_INT);
     mods |= packTypeMods(pending & (SP_CALLING_CONVENTIONS | SP_MSRETURN | SP_CLOSURE));
     pending = 0;
     ret = checkFunctionType(ret, nullptr);

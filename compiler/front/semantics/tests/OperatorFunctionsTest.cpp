@@ -66,7 +66,8 @@ protected:
 };
 
 // Each row declares one member operator (of its own signature): the error it draws ("" for
-// none), and whether the member ends up static. A static operator new is not checked further.
+// none), and whether the member ends up static. An operator new declared static is checked as
+// any other.
 TEST_F(OperatorFunctionsTest, MemberOperatorsTakeTheirParameters) {
     size_t_type = t(TP_UINT);
     struct Row {
@@ -86,6 +87,8 @@ TEST_F(OperatorFunctionsTest, MemberOperatorsTakeTheirParameters) {
          true},
         {"new()", NameNew, funType(voidPtr(), {}), 0, "error 0562", true},
         {"static new(int, char)", NameNew, funType(voidPtr(), {{t(TP_INT)}, {t(TP_CHAR)}}),
+         SP_STATIC, "error 0235", true},
+        {"static new(size_t, char)", NameNew, funType(voidPtr(), {{t(TP_UINT)}, {t(TP_CHAR)}}),
          SP_STATIC, "", true},
         {"delete(int)", NameDelete, funType(t(TP_VOID), {{t(TP_INT)}}), 0, "error 0364", true},
         {"void delete(void*)", NameArrayDelete, funType(t(TP_VOID), {{voidPtr()}}), 0, "", true},
