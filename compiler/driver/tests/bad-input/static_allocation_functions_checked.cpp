@@ -8,4 +8,7 @@ struct Pooled {
     static int operator delete[](void *p) { return 0; }
     static bool operator!();
 };
-int main() { Pooled *row = new Pooled[3]; return row != 0; }
+int main() {
+    Pooled *row = new Pooled[3];
+    return row != 0;
+}

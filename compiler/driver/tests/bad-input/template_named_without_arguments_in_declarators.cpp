@@ -5,4 +5,7 @@ template <int N> struct F { int v; };
 F h();
 F *p;
 int g(F &r);
-int k() { int a = 0; return h() + *p + g(a); }
+int k() {
+    int a = 0;
+    return h() + *p + g(a);
+}

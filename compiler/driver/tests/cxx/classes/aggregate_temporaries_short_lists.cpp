@@ -10,7 +10,9 @@ struct Box {
     ~Box() { --live; }
 };
 
-struct Pair { int a, b; };
+struct Pair {
+    int a, b;
+};
 
 struct Holder {
     Box box;
@@ -25,7 +27,9 @@ int main() {
     int shortList = total(Holder{Box(2)});
     if (shortList != 2 || live != 0)
         return 1;
-    int trailingComma = total(Holder{Box(3), });
+    int trailingComma = total(Holder{
+        Box(3),
+    });
     if (trailingComma != 3 || live != 0)
         return 2;
     int copied = byValue(Holder{Box(4), 5});
