@@ -337,6 +337,9 @@ namespace {
 // that was refused when replayed leaves the parameter without one.
 void takeReplayedDefaults(IRI::SmallObject *fn, IRI::BlockTables *params) {
     const IRI::Btype type(IRI::getType(fn));
+    // A function whose declaration failed (a typedef given a body) may have no function type.
+    if (IRI::getType(fn) == nullptr || !IRI::grpFUNC(type))
+        return;
     IRI::Node **defaults = IRI::getAllDefs(type);
     if (defaults == nullptr)
         return;

@@ -1020,9 +1020,10 @@ int Function_Manufacture(Node *definition) {
     }
     int32_t ir = 0, size = 0, alignment = 0;
     if (!classVOID(ret) && get_sizes(ret, &ir, &size, &alignment) < 0) {
-        // An enumeration whose body did not parse, or a template parameter left in scope by a
-        // template head that recovery discarded, has no size: the result type is incomplete.
-        if (classENUM(ret) || NUM(Btype(ret), true) == TT_TEMPL_PAR)
+        // An enumeration whose body did not parse, a template parameter left in scope by a
+        // template head that recovery discarded, or a class only declared (the deduced result of
+        // a lambda returning such a parameter) has no size: the result type is incomplete.
+        if (classENUM(ret) || NUM(Btype(ret), true) == TT_TEMPL_PAR || classCLASS(ret))
             TypeObjectError(errorResultIncomplete, true, definition, ret, f);
         else if (classFUNDAMENTAL(ret) && FND(Btype(ret)) == TP_NONE && wereErrors(true))
             ; // a type that failed (an alias whose declaration did not parse): reported already

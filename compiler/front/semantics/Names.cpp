@@ -161,12 +161,13 @@ int initialiserClass(SmallObject *object, SmallObject *declared, SmallObject *ow
             return TOK_MEMBERNAME;
         }
     }
-    // A constructor naming its own class delegates, where the dialect has delegation.
-    SmallObject *entry = getFeature(featureDelegatingConstructors) && current != nullptr &&
-                                 IRI::sameClass(object, current)
-                             ? current
-                         : current != nullptr ? FindBaseClass(current, object, 1024)
-                                              : nullptr;
+    // A constructor naming its own class delegates, where the dialect has delegation. Outside
+    // any class (a constructor that recovery left outside its class) nothing is a base.
+    SmallObject *entry =
+        current == nullptr ? nullptr
+        : getFeature(featureDelegatingConstructors) && IRI::sameClass(object, current)
+            ? current
+            : FindBaseClass(current, object, 1024);
     bool accepted = entry != nullptr;
     if (!accepted && current != nullptr) {
         SmallObject *origin = templateOfClass(object);
