@@ -337,9 +337,6 @@ namespace {
 // that was refused when replayed leaves the parameter without one.
 void takeReplayedDefaults(IRI::SmallObject *fn, IRI::BlockTables *params) {
     const IRI::Btype type(IRI::getType(fn));
-    // A function whose declaration failed (a typedef given a body) may have no function type.
-    if (IRI::getType(fn) == nullptr || !IRI::grpFUNC(type))
-        return;
     IRI::Node **defaults = IRI::getAllDefs(type);
     if (defaults == nullptr)
         return;
@@ -383,7 +380,8 @@ void SuspendedDefaultParametersProcessing(IRI::SmallObject *cls) {
         }
         // A member template's defaults are checked and typed here as well; those that depend
         // on its parameters stay as they are until an instance makes its own.
-        // The stand-in that takes the body of a refused definition has no function type.
+        // The stand-in that takes the body of a refused definition (a typedef given a body, for
+        // one) has no function type.
         if (!isFunctionKind(member) || IRI::getType(member) == nullptr ||
             !IRI::grpFUNC(IRI::Btype(IRI::getType(member))) ||
             feed->isDummyType(IRI::getType(member)))
