@@ -93,7 +93,9 @@ Node *templateComponent(Node *qual) {
     XSYM *id = lexemXId(name);
     consume();
     const int next = peek()->code;
-    if (next == TOK_COMMA || next == TOK_GREATER)
+    // Only a qualified name (`T::template X`) can be a template template argument: a member
+    // name after `.` or `->` has no qualification and is read on as a member template's.
+    if (qual != nullptr && (next == TOK_COMMA || next == TOK_GREATER))
         return AddQualNodes(qual, memberNode(N_TEMPLATE_REF, id, false));
     putBack();
     globQualUnfinished.On(TOK_TEMPLATE, nullptr, 0);

@@ -924,6 +924,11 @@ void closeStatementScopesAbove(int level) {
             // A lambda whose end the recovery discards: its closure's scope and its level.
             RemoveScope(false);
             decLambdaLevel();
+        } else if ((top->kind == ObClass || top->kind == ObNamsp) && GiveDepth() > 0 &&
+                   CurrentLevel() - GiveDepth() >= level) {
+            // The classes and namespaces a qualified declarator entered (`C::` of `C::m`): the
+            // declaration that would have left them is discarded.
+            RemoveScopes();
         } else {
             return;
         }
