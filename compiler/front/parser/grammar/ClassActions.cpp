@@ -419,6 +419,17 @@ int ClassSpecifier_421(SemanticValue &result, SemanticValue *rhs) {
             bodies = AddNode(bodies, definition.declarations);
         definition.declarations = bodies;
     }
+    // A namespace definition read as the lookahead opened its (misplaced) scope above the class.
+    // No namespace definition can follow a class specifier, so the token is a syntax error whose
+    // recovery never reaches the namespace's end: its scope closes here, then the class's.
+    auto *cls = static_cast<SmallObject *>(definition.specs.typeObject);
+    if (yychar == TOK_NAMESPACE_DEF && cls != nullptr && DisplayUnder() == cls &&
+        DisplayTop() != nullptr && getObMode(DisplayTop()) == ObNamsp) {
+        if (SmallObject *misplaced = yylval.object.object)
+            setObMode(misplaced, ObNone);
+        yylval.object.object = nullptr;
+        RemoveScope(false);
+    }
     RemoveScope(false);
     RemoveScopes();
     ResumeTemplateHeader();

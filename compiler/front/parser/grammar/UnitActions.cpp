@@ -346,6 +346,10 @@ void abandonTemplateHeaders() {
 int SimpleDeclaration_54(SemanticValue &result, SemanticValue *) {
     abandonHeadsWithBases();
     abandonTemplateHeaders();
+    // A friend or static specifier of the discarded declaration (a member template's, in a
+    // class) is not the next declaration's.
+    WasStatic = 0;
+    WasFriend = 0;
     result.specifier = {};
     result.specifier.specs = EmptySpecs();
     SetTypeSpec(0, false);
