@@ -4,6 +4,7 @@
 #include "fuzz/Memory.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,11 +25,19 @@ const char *MemoryFile::hold(const uint8_t *data, size_t size) {
     return name_.c_str();
 }
 
+// The directory goes when the process ends normally (a replay, or a run that reached its time
+// limit); a process that dies on a finding leaves it for the inputs it holds.
 const std::string &scratchDirectory(const char *prefix) {
     static const std::string dir = [prefix] {
         std::string name = std::string("/tmp/") + prefix + "XXXXXX";
         if (!mkdtemp(name.data()))
             std::abort();
+        // A copy outlives the string above, which is destroyed before the handler runs.
+        static const std::string *made = new std::string(name);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(*made, ignored);
+        });
         return name;
     }();
     return dir;

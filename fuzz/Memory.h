@@ -32,7 +32,8 @@ private:
     std::string name_;
 };
 
-// A private directory made once per process under /tmp, named by the prefix; answers its path.
+// A private directory made once per process under /tmp, named by the prefix and removed when the
+// process exits; answers its path.
 const std::string &scratchDirectory(const char *prefix);
 
 // Writes the bytes to the file (made or emptied first).
