@@ -214,6 +214,13 @@ int Designator_285(SemanticValue &result, SemanticValue *rhs) {
     return 0;
 }
 
+// A member designator whose name is missing (after the syntax error): no designator. Without this
+// action the "." token's value would stand as the designator node.
+int Designator_286(SemanticValue &result, SemanticValue *) {
+    result.node = nullptr;
+    return 0;
+}
+
 // The "[" of an array bound: an expression follows, read with no type-specifier mode.
 int ArrayOpen_790(SemanticValue &result, SemanticValue *) {
     SetState(5);
