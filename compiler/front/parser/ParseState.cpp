@@ -167,11 +167,21 @@ void AbandonTrials() {
 
 namespace {
 
-// The text a syntax error names: an identifier's name, else the lexem's printable name.
+// The text a syntax error names: an identifier's name, else the lexem's printable name. The
+// recoded braces, colon and try that mark a stored body name the token the source holds ("}",
+// not "}'").
 std::string spelling(Lexem *lexem, IRI::XSYM *identifier) {
     if (lexem->code == LEX_IDENTIFIER && identifier != nullptr)
         return identifier->text;
-    return lexemName(lexem->code);
+    switch (lexem->code) {
+    case LEX_SUSP_LBRACE:
+    case LEX_SUSP_COLON:
+    case LEX_SUSP_TRY:
+    case LEX_SUSP_RBRACE:
+        return lexemText(lexem);
+    default:
+        return lexemName(lexem->code);
+    }
 }
 
 } // namespace
