@@ -102,6 +102,15 @@ SmallObject *TemplateParameter(Specs specs, TSP *declarator, Node *defaultValue)
         declarator->pack = 0;
     TypeElem *type =
         declarator != nullptr ? MakeTypeChain(specs, declarator, false, false) : nullptr;
+    // An array whose element type the refused declaration left out (a class template
+    // specialisation named in the header) is no type: the parameter is reported below and
+    // stands as int.
+    if (type != nullptr) {
+        const int code = NUM(Btype(type), true);
+        if ((code == TT_ARRAY || code == TT_ARRAY_PRE) &&
+            NextCode(Btype(type), false, true) == nullptr)
+            type = nullptr;
+    }
     if (type != nullptr)
         type = toPointer(Btype(type));
     if (defaultValue != nullptr && pack) {
