@@ -370,6 +370,16 @@ int DataProcess::placeLeftOutMembers(const std::vector<SmallObject *> &members,
                 return 1;
             if (built != nullptr)
                 placeInNewOrOldCell(cells[m], built);
+        } else if (image != nullptr && classCLASS(memberType) && isAggregate(memberType)) {
+            // A constexpr object's aggregate member is walked, so that its image holds the
+            // values its own members take.
+            Node *built = nullptr;
+            InitCursor none;
+            if (Init_Aggregate_Class(memberType, built, nullptr, &none, nullptr,
+                                     memberOffset(imageOffset, members[m])) == 1)
+                return 1;
+            if (!trialMode && built != nullptr)
+                placeInNewOrOldCell(cells[m], built);
         } else if (SmallObject *constructor = Place_Element_Default_Constructor(memberType, at)) {
             if (!trialMode) {
                 cells[m] = CreateNode(N_EMPTY);
@@ -691,6 +701,19 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
                     Node *built = nullptr;
                     InitCursor none;
                     if (Init_Aggregate_Array(row, built, nullptr, &none, nullptr,
+                                             elementOffset(imageOffset, element, i)) == 1)
+                        return 1;
+                    if (built != nullptr)
+                        placeInNewOrOldCell(cells[size_t(i)], built);
+                }
+        // In a constexpr object's image, an aggregate element left out takes the values its
+        // members take from an empty list.
+        if (image != nullptr && classCLASS(element) && isAggregate(element))
+            for (int64_t i = 0; i < total; ++i)
+                if (cells[size_t(i)] == nullptr) {
+                    Node *built = nullptr;
+                    InitCursor none;
+                    if (Init_Aggregate_Class(element, built, nullptr, &none, nullptr,
                                              elementOffset(imageOffset, element, i)) == 1)
                         return 1;
                     if (built != nullptr)

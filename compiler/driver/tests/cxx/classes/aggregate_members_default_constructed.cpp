@@ -167,7 +167,11 @@ int main() {
         return 23;
     constexpr LitWithSeven seven = {1};
     static_assert(seven.s.v == 7, "left-out member of a constant aggregate");
-    if (seven.s.v != 7 || seven.a != 1)
+    constexpr LitWithSeven sevens[2] = {{1}};
+    static_assert(sevens[0].s.v == 7 && sevens[1].s.v == 7 && sevens[1].a == 0,
+                  "left-out element of a constant array");
+    static_assert(LitWithSeven{2}.s.v == 7, "left-out member of a constant temporary");
+    if (seven.s.v != 7 || seven.a != 1 || sevens[1].s.v != 7)
         return 24;
     constexpr Lit lit = {1};
     static_assert(lit.a == 1 && lit.b == 0, "constant aggregate");
