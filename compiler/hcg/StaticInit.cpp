@@ -241,6 +241,11 @@ void StaticInit::initClass(NodeIterator node, TypeElem *classType, bool complete
             }
             IRI::TypeTag mt = tree_.NUM(tm, true);
             if (mt == IRI::TT_CLASS) {
+                // A member left out of the list that its default constructor builds has no
+                // image.
+                if (image == nullptr && !isNull(node) && isNull(node.getDown()) &&
+                    node.reserveObject() != nullptr && !tree_.isTrivial(node.reserveObject()))
+                    throw EvaluateExplicitError();
                 initClass(memberInit, tm, true, bytes);
             } else if (mt == IRI::TT_ARRAY) {
                 initArray(memberInit, tm, bytes);

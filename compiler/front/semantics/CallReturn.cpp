@@ -24,6 +24,7 @@
 #include "compiler/front/semantics/Conv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/OverloadedSets.h"
@@ -711,10 +712,16 @@ bool ProcessOneArgument(Node *argument, TypeElem *argumentType, TypeElem *parame
     if (rank != 6)
         parameterType = toPointer(parameterType);
     if (argumentType == nullptr) {
-        if (Type(argument) == N_AGGREGATE && isAggregate(parameterType))
+        if (Type(argument) == N_AGGREGATE && isAggregate(parameterType)) {
+            Node *holder = Up(argument);
+            bracketAggregateList(parameterType, argument);
+            // The list built takes the argument's place.
+            if (holder != nullptr && Down(holder) != nullptr)
+                argument = Down(holder);
             resolveInitListConv(parameterType, conversion, argument, nullptr, nullptr);
-        else
+        } else {
             InsertConversionEx(argument, parameterType, conversion, false, true);
+        }
         NType(argument) = parameterType;
         L_Value(argument) = grpLREF(Btype(parameterType));
         return L_Value(argument);

@@ -19,6 +19,7 @@
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/OverloadedSets.h"
 #include "compiler/front/semantics/ParserServices.h"
@@ -282,8 +283,10 @@ Node *InsertConversionEx(Node *E, TypeElem *T, Conv *c, bool move, bool inPlace)
     if (c != nullptr && c->overloadChoice != nullptr && isOverloadedSetReady(E))
         ResolveOverloadedSet(
             E, FuncInfo(c->overloadChoice, static_cast<SmallObject *>(c->overloadChoiceInfo)));
-    if (isAggregateNode(E) && isAggregate(T))
+    if (isAggregateNode(E) && isAggregate(T)) {
+        bracketAggregateList(T, E);
         return resolveInitListConv(T, c, E, nullptr, nullptr);
+    }
     if (c != nullptr && c->status == CS_IDENTITY) {
         TypeElem *S = NType(E);
         if (S != nullptr && delQuals(Btype(S)) == delQuals(Btype(T))) {

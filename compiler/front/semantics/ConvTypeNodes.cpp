@@ -17,6 +17,7 @@
 #include "compiler/front/semantics/CompareTypesConv.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/ExpressionTyping.h"
+#include "compiler/front/semantics/Initialisation.h"
 #include "compiler/front/semantics/LookUp.h"
 #include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/OverloadedSets.h"
@@ -268,6 +269,13 @@ TypeElem *ResolveTypeConversion(Node *node, TypeElem *S, Conv *c) {
             }
             if (Type(node) != N_FUN_CALL && grpCLASS(Btype(target)))
                 checkTemporaryDestruction(OBJ(Btype(target)), node);
+            // An aggregate's temporary is built from the fully bracketed list, whose cells of
+            // the members left out hold the default constructors that build them.
+            if (Type(node) != N_FUN_CALL && grpCLASS(Btype(target)) && !TypeDependent(operand) &&
+                !ValueDependent(operand) &&
+                !generalAggregateInitialization(target, nullptr, operand, false, true, node, true,
+                                                nullptr))
+                abandon();
             if (Type(node) == N_FUN_CALL) {
                 operand = nullptr;
                 S = NType(node);

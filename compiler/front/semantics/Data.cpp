@@ -630,6 +630,18 @@ bool generalAggregateInitialization(TypeElem *type, SmallObject *object, Node *i
     return walk != 1;
 }
 
+void bracketAggregateList(TypeElem *type, Node *list) {
+    TypeElem *target = type != nullptr ? delQuals(skipRefs(type)) : nullptr;
+    if (target == nullptr || !classCLASS(target) || list == nullptr || Type(list) != N_AGGREGATE ||
+        TypeDependent(list) || ValueDependent(list) || Up(list) == nullptr ||
+        Down(Up(list)) != list)
+        return;
+    try {
+        generalAggregateInitialization(target, nullptr, list, false, false, nullptr, true, nullptr);
+    } catch (const Btype &) {
+    }
+}
+
 int calculateAggregate(TypeElem *type, Node *init, general_type *value, CalculateTree *evaluator) {
     DataProcess engine;
     engine.targetType = type;

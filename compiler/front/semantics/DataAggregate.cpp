@@ -114,6 +114,8 @@ namespace {
 void placeInNewOrOldCell(Node *&cell, Node *element) {
     if (cell == nullptr)
         cell = newCell(nullptr);
+    else if (Down(cell) == nullptr)
+        Reserve(cell) = nullptr; // a default constructor placed earlier gives way to the list
     placeInCell(cell, element);
 }
 
@@ -331,6 +333,8 @@ int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value
         }
     }
     cells.resize(slots, nullptr);
+    if (!isUnion && placeLeftOutMembers(members, cells, value, imageOffset) == 1)
+        return 1;
     if (!trialMode) {
         result = buildAggregate(cells, type, value != nullptr ? value : result);
         if (isUnion && chosen != nullptr && chosen != members.front()) {
@@ -339,6 +343,53 @@ int DataProcess::Init_Aggregate_Class(TypeElem *type, Node *&result, Node *value
         }
     }
     return outcome;
+}
+
+int DataProcess::placeLeftOutMembers(const std::vector<SmallObject *> &members,
+                                     std::vector<Node *> &cells, Node *list, int imageOffset) {
+    Node *at = list != nullptr ? list : initRoot != nullptr ? initRoot : declNode;
+    for (size_t m = 0; m < members.size() && m < cells.size(); ++m) {
+        if (cells[m] != nullptr)
+            continue;
+        TypeElem *memberType = getType(members[m]);
+        if (grpREFERENCE(memberType)) {
+            if (!trialMode)
+                MakeError(errorReferenceValueInitialized, at);
+            return 1;
+        }
+        if (isArray(memberType)) {
+            // Only the class elements of a sized array need anything; a ranking trial changes
+            // no tree and leaves them, as it leaves the elements of a braced array.
+            if (trialMode || SIZ(memberType) <= 0 || !classCLASS(ArrayTermType(memberType)))
+                continue;
+            TypeElem *walked = memberType;
+            Node *built = nullptr;
+            InitCursor none;
+            if (Init_Aggregate_Array(walked, built, nullptr, &none, nullptr,
+                                     memberOffset(imageOffset, members[m])) == 1)
+                return 1;
+            if (built != nullptr)
+                placeInNewOrOldCell(cells[m], built);
+        } else if (image != nullptr && classCLASS(memberType) && isAggregate(memberType)) {
+            // A constexpr object's aggregate member is walked, so that its image holds the
+            // values its own members take.
+            Node *built = nullptr;
+            InitCursor none;
+            if (Init_Aggregate_Class(memberType, built, nullptr, &none, nullptr,
+                                     memberOffset(imageOffset, members[m])) == 1)
+                return 1;
+            if (!trialMode && built != nullptr)
+                placeInNewOrOldCell(cells[m], built);
+        } else if (SmallObject *constructor = Place_Element_Default_Constructor(memberType, at)) {
+            if (!trialMode) {
+                cells[m] = CreateNode(N_EMPTY);
+                Reserve(cells[m]) = constructor;
+            }
+            evaluateDefaultConstruction(constructor, memberType,
+                                        memberOffset(imageOffset, members[m]));
+        }
+    }
+    return 0;
 }
 
 int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
@@ -368,6 +419,18 @@ int64_t DataProcess::processArrayDesignator(Node *component, int64_t dimension,
 // through the remaining components of a designator (rest: the component cell to apply next).
 int DataProcess::Init_Aggregate_Member(TypeElem *type, Node *&cell, Node *direct,
                                        InitCursor *cursor, Node *rest, int imageOffset) {
+    // An empty cell of a list built before (a list walked again) stands for a subobject left
+    // without initialiser, which the level that owns it builds as any other left out.
+    if (rest == nullptr && direct == nullptr && cursor != nullptr && cursor->cell != nullptr &&
+        cellValue(cursor->cell) == nullptr) {
+        cursor->cell = Right(cursor->cell);
+        if (grpREFERENCE(type)) {
+            if (!trialMode)
+                MakeError(errorReferenceValueInitialized, declNode);
+            return 1;
+        }
+        return 0;
+    }
     // A designator's value without braces for an array or class starts brace elision: the
     // subobject takes the value and then the elements after the designator. The value's cell is
     // chained to the rest of the list while the subobject takes its elements.
@@ -643,6 +706,19 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
                     if (built != nullptr)
                         placeInNewOrOldCell(cells[size_t(i)], built);
                 }
+        // In a constexpr object's image, an aggregate element left out takes the values its
+        // members take from an empty list.
+        if (image != nullptr && classCLASS(element) && isAggregate(element))
+            for (int64_t i = 0; i < total; ++i)
+                if (cells[size_t(i)] == nullptr) {
+                    Node *built = nullptr;
+                    InitCursor none;
+                    if (Init_Aggregate_Class(element, built, nullptr, &none, nullptr,
+                                             elementOffset(imageOffset, element, i)) == 1)
+                        return 1;
+                    if (built != nullptr)
+                        placeInNewOrOldCell(cells[size_t(i)], built);
+                }
         // The elements are destroyed with the array, by their class's destructor.
         if (classCLASS(element))
             checkDtor(getClassReal(OBJ(Btype(delQuals(element)))), declNode);
@@ -650,10 +726,12 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
         // constructor, which its empty cell holds.
         if (std::find(cells.begin(), cells.end(), nullptr) != cells.end())
             if (SmallObject *constructor = Place_Element_Default_Constructor(element))
-                for (Node *&cell : cells)
-                    if (cell == nullptr) {
-                        cell = CreateNode(N_EMPTY);
-                        Reserve(cell) = constructor;
+                for (size_t i = 0; i < cells.size(); ++i)
+                    if (cells[i] == nullptr) {
+                        cells[i] = CreateNode(N_EMPTY);
+                        Reserve(cells[i]) = constructor;
+                        evaluateDefaultConstruction(
+                            constructor, element, elementOffset(imageOffset, element, int64_t(i)));
                     }
         result = buildAggregate(cells, type, value != nullptr ? value : result);
     }

@@ -203,15 +203,24 @@ void DataProcess::Place_Ordinary_Array_Constructor(SmallObject *cls) {
     Reserve(declNode) = constructor;
 }
 
-SmallObject *DataProcess::Place_Element_Default_Constructor(TypeElem *element) {
+SmallObject *DataProcess::Place_Element_Default_Constructor(TypeElem *element, Node *member) {
     SmallObject *cls = grpCLASS(element) ? classOfType(element) : nullptr;
     if (cls == nullptr)
         return nullptr;
     SmallObject *constructor = getReprDefaultConstructor(GiveRepr(cls));
     if (constructor == nullptr && FindCtorInClass(cls) != nullptr) {
-        MakeError(errorNoArrayDefaultCtor, declNode, getObIdent(cls));
+        // A ranking trial learns only that the list cannot build the object.
+        if (trialMode)
+            abortInitialisation();
+        if (member != nullptr)
+            MakeError(errorNoDefaultCtor, member, getObIdent(cls));
+        else
+            MakeError(errorNoArrayDefaultCtor, declNode, getObIdent(cls));
         return nullptr;
     }
+    // A trial reports nothing: it only needs the constructor to evaluate the object's value.
+    if (trialMode)
+        return constructor != nullptr && !isTrivial(constructor) ? constructor : nullptr;
     // A trivial constructor leaves the element to the value-initialisation of a missing cell;
     // an implicit one that builds members or bases is run after it (the generator zeroes the
     // element first).
@@ -219,6 +228,18 @@ SmallObject *DataProcess::Place_Element_Default_Constructor(TypeElem *element) {
         return nullptr;
     checkSpecialMember(constructor, declNode);
     return constructor;
+}
+
+void DataProcess::evaluateDefaultConstruction(SmallObject *constructor, TypeElem *type,
+                                              int imageOffset) {
+    if (image == nullptr || imageOffset < 0 || constructor == nullptr)
+        return;
+    general_type value = iCalculateDefaultClassInit(constructor, nullptr, declNode);
+    if (value.kind != CT_OBJECT || getMemoryStart(value) == nullptr) {
+        nonConstantnessDetected(value);
+        return;
+    }
+    writeImage(value, type, imageOffset);
 }
 
 void DataProcess::Place_Ordinary_Array_Destructor(SmallObject *cls) {

@@ -112,19 +112,31 @@ public:
     int processStructDesignator(IRI::Node *component,
                                 const std::vector<IRI::SmallObject *> &members,
                                 IRI::SmallObject *cls, bool *throughAnonymous = nullptr);
+    // The members of a class that its list leaves out, built as from an empty list: a class
+    // member's empty cell holds the default constructor that builds it, and an array of classes
+    // gets one for each element. A reference cannot be left out. 0 done, 1 error.
+    int placeLeftOutMembers(const std::vector<IRI::SmallObject *> &members,
+                            std::vector<IRI::Node *> &cells, IRI::Node *list, int imageOffset);
     // A class object initialised by an expression (C: a value of its own type).
     bool Place_Class_By_Expression();
 
     // Class objects that constructors build (DataConstructors.cpp): the constructor of a class
     // object, the default constructor of an array's class elements and the checks of the
-    // destructor of the class (or of the class elements) the object is, and the user's default
-    // constructor that builds each class element an array's braced list leaves out.
+    // destructor of the class (or of the class elements) the object is, and the default
+    // constructor that builds each class element or member a braced list leaves out.
     bool Place_Constructor();
     int Place_Class_By_Conversion(IRI::TypeElem *source);
     // Evaluates a constexpr object's construction by the constructor into its value image.
     void evaluateConstruction(IRI::SmallObject *constructor);
     void Place_Ordinary_Array_Constructor(IRI::SmallObject *cls);
-    IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element);
+    // member: for a class member left out, the place of its error when it has no default
+    // constructor; null for an array element.
+    IRI::SmallObject *Place_Element_Default_Constructor(IRI::TypeElem *element,
+                                                        IRI::Node *member = nullptr);
+    // Evaluates the default construction of a subobject left out of a constexpr object's list
+    // into its place in the value image.
+    void evaluateDefaultConstruction(IRI::SmallObject *constructor, IRI::TypeElem *type,
+                                     int imageOffset);
     void Place_Ordinary_Array_Destructor(IRI::SmallObject *cls);
     void checkDestructor(IRI::TypeElem *type);
 

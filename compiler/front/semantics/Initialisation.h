@@ -41,6 +41,10 @@ int dataManufacture(IRI::Node *declNode, IRI::Node *contextNode, IRI::SmallObjec
 bool generalAggregateInitialization(IRI::TypeElem *type, IRI::SmallObject *object, IRI::Node *init,
                                     bool trialMode, bool directInit, IRI::Node *contextNode,
                                     bool noDestructorCheck, IRI::Conv *conv);
+// A class aggregate copy-initialised from a braced list (an argument, a returned value) takes the
+// fully bracketed list, whose cells of the members left out hold the default constructors that
+// build them; after an error (reported) the list stays as it was.
+void bracketAggregateList(IRI::TypeElem *type, IRI::Node *list);
 // Constant evaluation of an aggregate: 8 when the value was built, else the value kind that made
 // it non-constant (0 when it failed otherwise).
 int calculateAggregate(IRI::TypeElem *type, IRI::Node *init, IRI::general_type *value,
