@@ -1,6 +1,7 @@
 // Members of the nested class of a class template, defined inside the nested class and outside
 // the template, for two instances made inside a function: each instance's member functions are
-// its own. A static data member of each instance and of a plain class counts in conditions.
+// its own; a nested class derived from another nested class. A static data member of each
+// instance and of a plain class counts in conditions.
 template <class T> struct Ring {
     struct Slot {
         T value;
@@ -11,7 +12,12 @@ template <class T> struct Ring {
             used = true;
         }
     };
+    struct Marked : Slot {
+        int mark;
+        Marked() : mark(7) { this->clear(); }
+    };
     Slot slots[2];
+    Marked marked;
     static int rings;
     Ring() { ++rings; }
 };
@@ -36,6 +42,11 @@ int main() {
         return 2;
     if (Ring<char>::rings != 2 || Ring<int>::rings != 1)
         return 3;
+    if (r.marked.mark != 7 || r.marked.used || c2.marked.used)
+        return 5;
+    c2.marked.put('z');
+    if (!c2.marked.used || c2.marked.value != 'z' || c2.marked.mark != 7)
+        return 6;
     Plain::count = 2;
     if (Plain::count != 2 || !(Plain::count == 2))
         return 4;
