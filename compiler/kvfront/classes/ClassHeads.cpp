@@ -268,6 +268,11 @@ void AddBaseClass(Object cls, intptr_t access, intptr_t flags, Object base) {
             Error(43, nullptr, ObjectText(base));
             return;
         }
+        // A class template named without its arguments is no class: it has no layout.
+        if (getTmplPar(base) != nullptr && ClassInstanceRecord(base) == nullptr) {
+            Error(239, nullptr, "missing", getName(base) != nullptr ? getName(base) : "");
+            return;
+        }
         // A class made from a template is completed when it is named as a base.
         if (getForward(base) != 0 && ClassInstanceRecord(base) != nullptr &&
             CompleteIncompleteType != nullptr) {

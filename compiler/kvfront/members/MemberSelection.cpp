@@ -288,16 +288,18 @@ TypeChain memberFunction(Node *node, Object function, Object named, TypeChain le
     }
     Node *object = takeLeft(node);
     TypeChain objectType = DupType(left);
-    // An object converted to a base of its class with . is a reference to the base, which the
-    // conversion may have made an address computation that cannot be typed again: the call gets
-    // its address typed here, from the reference, and takes it as a pointer to the object, const
-    // and volatile as the object is.
-    if (converted != nullptr && IsReferenceCode(BareType(converted)[0])) {
+    // The object of a call through . is a reference to it (converted to a base of its class when
+    // the function is the base's): the call gets its address typed here, from that reference, and
+    // takes it as a pointer to the object, const and volatile as the object is. The object is
+    // typed already and must not be typed again: its typing put conversions and reads into it,
+    // and folded it, which a second typing would take for source and check once more.
+    if (node->kind == 86) {
+        TypeChain reference = converted != nullptr ? converted : left;
         Node *address = MakeUnaryNode(NewNode(24), object);
         SetTreePosition(address, object->line, object->file);
-        FreeType(CheckExprTypes(address, converted, nullptr));
+        FreeType(CheckExprTypes(address, reference, nullptr));
         FreeType(objectType);
-        objectType = pointerToObject(converted);
+        objectType = pointerToObject(reference);
         object = address;
     }
     call->object = object;

@@ -402,12 +402,13 @@ ConstValue objectReference(Object o) {
         return notConstant();
     if (kind == 6 || kind == 7 || kind == 8 || IsPredefinedName(0, o))
         return address(o, 0);
-    if (kind == 3)
-        return isDataMember(o) ? address(nullptr, getOffset(o) / 32) : address(o, 0);
-    if (kind != 1)
+    if (kind == 3 && isDataMember(o))
+        return address(nullptr, getOffset(o) / 32);
+    if (kind != 1 && kind != 3)
         return notConstant();
-    // A scalar variable stands for its value, which is no constant; only an array or a class
-    // object stands for its address. Address-of takes the address of any variable.
+    // A scalar variable, or static data member, stands for its value, which is no constant; only
+    // an array or a class object stands for its address. Address-of takes the address of any
+    // variable.
     TypeChain type = getType(o);
     TpWord code = type != nullptr ? SkipCV(&type) : TpWord{0};
     if (code == tpArray || IsClassCode(code))

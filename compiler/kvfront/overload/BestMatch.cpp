@@ -121,16 +121,6 @@ bool duplicate(Object function) {
     return false;
 }
 
-// The qualifiers of the object of a member call, as the called name's scale word left its type,
-// and the class behind it.
-struct ObjectMarks {
-    bool isConst = false;
-    bool isVolatile = false;
-    Object cls = nullptr;
-    // The object expression is a pointer to the object (a call through ->, or one made here).
-    bool pointer = true;
-};
-
 ObjectMarks takeObjectMarks(Node *cell) {
     ObjectMarks marks;
     Node *callee = cell->parent != nullptr ? cell->parent->next : nullptr;
@@ -139,7 +129,6 @@ ObjectMarks takeObjectMarks(Node *cell) {
     auto type = reinterpret_cast<TypeChain>(callee->scale);
     callee->scale = 0;
     TypeChain t = type;
-    marks.pointer = false;
     for (;;) {
         marks.isConst = marks.isVolatile = false;
         while (IsCVCode(t[0])) {
@@ -149,7 +138,6 @@ ObjectMarks takeObjectMarks(Node *cell) {
         }
         if (!IsReferenceCode(t[0]) && !IsPointerCode(t[0]))
             break;
-        marks.pointer = marks.pointer || IsPointerCode(t[0]);
         NextTypeElem(&t);
     }
     if (IsClassCode(t[0]))
@@ -532,7 +520,7 @@ Object ResolveCall(Object function, Node *cell) {
     argumentTable.clear();
     if (ConvertArguments(chosen, std::move(rows), cell) == 0) {
         AppendDefaultArguments(chosen, arguments, cell);
-        InsertObjectArgument(chosen, cell, owner, marks.pointer);
+        InsertObjectArgument(chosen, cell, owner, marks);
     } else {
         ExpandImplicitSpecialCall(cell->parent->parent, chosen.function);
     }

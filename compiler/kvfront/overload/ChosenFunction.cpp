@@ -7,6 +7,7 @@
 #include "compiler/kvfront/overload/Overload.h"
 
 #include "compiler/kvfront/decl/Declarations.h"
+#include "compiler/kvfront/expr/Conversions.h"
 #include "compiler/kvfront/expr/TreeTyping.h"
 #include "compiler/kvfront/expr/TypeNames.h"
 #include "compiler/kvfront/lifetime/SupportObjects.h"
@@ -33,28 +34,6 @@ bool isAllocationFunction(Object function) {
     const char *name = getName(function);
     return name != nullptr && std::strlen(name) > 9 && name[8] == ' ' &&
            (name[9] == 'n' || name[9] == 'd');
-}
-
-// Whether the object of a call through . is a class object whose address its own node gives:
-// the one that a pointer points to (the indirection's typing made it a cell whose value is the
-// pointer), the one that a reference member refers to (the reference read), or the one that a
-// call returns, by value or by reference (the call's value is the object's address). Such a node
-// is typed already and must not be typed again: a member call would take its object twice.
-bool pointedToObject(const Node *object) {
-    return (object->kind == 2 || object->kind == 11 || object->kind == 59) &&
-           object->valueCode == 24;
-}
-
-// The address of the object of a call through .; typed again, the address of a class object
-// reached through a pointer or a reference would be taken of the pointer's value.
-Node *objectAddress(Node *object) {
-    if (pointedToObject(object))
-        return object;
-    Node *address = MakeUnaryNode(NewNode(24), object);
-    address->file = object->file;
-    address->line = object->line;
-    FreeType(Tree_Type(address));
-    return address;
 }
 
 // An explicit constructor builds a named variable only when the variable's declaration
@@ -166,7 +145,8 @@ void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell) 
 
 namespace kvfront {
 
-void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer) {
+void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner,
+                          const ObjectMarks &marks) {
     Object function = chosen.function;
     int32_t kind = objKind(function);
     if ((kind != 7 && kind != 8) || getStorage(function) == 3 || getMode(function) == 3 ||
@@ -180,23 +160,23 @@ void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, boo
         return;
     }
     call->object = nullptr;
+    // The object is a pointer to the object (its address, for a call through .): typed here
+    // when it is not typed yet, else not typed again (the conversions and reads its typing put
+    // into it would be checked once more), its type being the pointer to the class its selection
+    // found.
+    TypeChain type = nullptr;
     if (object->valueCode == 0)
-        FreeType(Tree_Type(object));
+        type = Tree_Type(object);
+    else if (marks.cls != nullptr)
+        type = DupType(PointerToClassType(marks.cls, marks.isConst      ? tpConst
+                                                     : marks.isVolatile ? tpVolatile
+                                                                        : 0));
     Object cls = getOwner(function);
     if (owner != nullptr && cls != nullptr && getBlock(owner) != getBlock(cls)) {
-        // The address of an object is typed once, with the conversion over it: typed again, the
-        // address of a class object reads as the object itself.
-        if (!pointer && !pointedToObject(object)) {
-            Node *address = MakeUnaryNode(NewNode(24), object);
-            address->file = object->file;
-            address->line = object->line;
-            object = address;
-        }
         object = MakeConvNode(PointerToClassType(cls, 0), object);
-        FreeType(Tree_Type(object));
-    } else if (!pointer) {
-        object = objectAddress(object);
+        FreeType(type != nullptr ? ConversionNodeType(object, type) : Tree_Type(object));
     }
+    FreeType(type);
     // A list (the pointer moved to a base through a temporary) stays one argument.
     if (object->kind == 58) {
         Node *wrapped = MakeUnaryNode(NewNode(2), object);

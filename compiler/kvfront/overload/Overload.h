@@ -74,9 +74,17 @@ void FreeArgumentRow(ArgumentRow &row);
 Object FinishSelection(const Candidate &chosen, Node *cell);
 int32_t ConvertArguments(const Candidate &chosen, std::vector<ArgumentRow> rows, Node *cell);
 void AppendDefaultArguments(const Candidate &chosen, int32_t count, Node *cell);
-// The object of a member call made its first argument, a pointer to the function's class; the
-// address of an object that is no pointer is taken.
-void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner, bool pointer);
+// The qualifiers of the object of a member call, as the called name's scale word left its type,
+// and the class behind it.
+struct ObjectMarks {
+    bool isConst = false;
+    bool isVolatile = false;
+    Object cls = nullptr;
+};
+// The object of a member call, a pointer to the object, made its first argument, converted to a
+// pointer to the function's class.
+void InsertObjectArgument(const Candidate &chosen, Node *cell, Object owner,
+                          const ObjectMarks &marks);
 
 // The call of an implicitly declared special member without a body replaced by its effect.
 void ExpandImplicitSpecialCall(Node *call, Object function);

@@ -325,6 +325,20 @@ void EncodeMemberName(std::string &out, Object function, Object owner) {
     encodeFunction(out, function, owner);
 }
 
+namespace {
+
+// Whether the class is made from a template or lies inside one that is: the members of such a
+// class are named where the instance is made or where a definition outside the class stands,
+// not inside their class, so the scope display does not name their class.
+bool inTemplateInstance(Object cls) {
+    for (; cls != nullptr && objKind(cls) == 9; cls = getOwner(cls))
+        if (getTmplInfo(cls) != nullptr)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void MangleObject(Object object) {
     int32_t kind = objKind(object);
     std::string name = plainName(object);
@@ -354,7 +368,7 @@ void MangleObject(Object object) {
     }
     Object owner = kind == 7 || kind == 8 ? getOwner(object) : nullptr;
     std::string encoded;
-    if (owner != nullptr && objKind(owner) == 9 && getTmplInfo(owner) != nullptr)
+    if (inTemplateInstance(owner))
         EncodeMemberName(encoded, object, owner);
     else if (InCLinkage() && getStorage(object) != 3)
         encoded = name;

@@ -718,6 +718,17 @@ Object NewClassInstance(Object tmpl, const char *name, Node *arguments) {
 
 namespace {
 
+// The copy in the instance of the template's class whose block is the one given, if any.
+Object matchedClassOfBlock(Object instance, Block block) {
+    Matches *table = tableOf(instance);
+    if (table == nullptr || block == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < table->count; ++i)
+        if (objKind(table->pairs[i][0]) == 9 && getBlock(table->pairs[i][0]) == block)
+            return table->pairs[i][1];
+    return nullptr;
+}
+
 // The member functions copied into an instance and its nested classes, with their patterns.
 using FunctionPairs = std::vector<std::pair<Object, Object>>;
 
@@ -794,8 +805,17 @@ void copyMembers(Object from, Object to, Object info, FunctionPairs &functions) 
         switch (objKind(m)) {
         case 9:
             if (i < bases) {
-                // A base entry copies its class's record: the base's block stays shared.
+                // A base entry copies its class's record: the base's block stays shared. A base
+                // that is a nested class of the template is that class's copy in the instance,
+                // made before it: the pattern has no layout.
                 Object entry = CopyObject(block, m);
+                if (Object nested = matchedClassOfBlock(info, getBlock(m))) {
+                    int32_t access = cellInt(m, 12);
+                    CopyObjectData(entry, nested);
+                    setCellInt(entry, 12, access);
+                    setObjByte(entry, BaseEntryVirtualByte, getObjByte(m, BaseEntryVirtualByte));
+                    setOffset(entry, 0);
+                }
                 entry[2] = entry[3] = entry[4] = 0;
             } else {
                 copyNestedClass(block, m, to, info, functions);

@@ -200,9 +200,13 @@ TEST_F(SelectionTest, MemberFunctionsMustBeCalledAndMoveTheObjectIntoTheCall) {
     Tree_Type(node);
     EXPECT_EQ(57, node->kind);
     EXPECT_EQ(companion, node->object);
-    ASSERT_NE(nullptr, call->object);
-    EXPECT_EQ(o, static_cast<Node *>(call->object)->object);
-    EXPECT_TRUE(is(reinterpret_cast<TypeChain>(node->scale), {tpReference, tpStruct, word(s)}));
+    // The call takes the object's address, typed from the object's type: a pointer to o.
+    auto *object = static_cast<Node *>(call->object);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(24, object->valueCode);
+    ASSERT_NE(nullptr, Operand(object, 1));
+    EXPECT_EQ(o, Operand(object, 1)->object);
+    EXPECT_TRUE(is(reinterpret_cast<TypeChain>(node->scale), {tpPointer, tpStruct, word(s)}));
 }
 
 TEST_F(SelectionTest, DestructorsOfOtherClassesAreRefused) {

@@ -311,6 +311,39 @@ TEST_F(FoldingTest, AddressConstantsIndexArraysWithinTheirBounds) {
     EXPECT_EQ(NotConstant, fold(element(a, "1")).kind);
 }
 
+// In the second pass an array stands for its address; a scalar variable, a static data member
+// as much as any other, stands for its value, which is no constant, and so does a comparison of
+// it.
+TEST_F(FoldingTest, OnlyArraysAmongStaticObjectsFoldToTheirAddresses) {
+    SetFoldOptions(0x2ff);
+    struct Row {
+        const char *what;
+        int32_t kind;
+        TypeChain type;
+        ConstKind folded;
+    };
+    const Row rows[] = {
+        {"static variable", 1, chain({tpInt}), NotConstant},
+        {"static data member", 3, chain({tpInt}), NotConstant},
+        {"static array member", 3, chain({tpArray, 4, tpInt}), AddressConstant},
+        {"static array", 1, chain({tpArray, 4, tpInt}), AddressConstant},
+    };
+    for (const Row &row : rows) {
+        Object o = DeclareObject(FindOrAddName(row.what), row.kind);
+        setType(o, row.type);
+        setStorage(o, 3);
+        ConstValue value = fold(CreateDataRefNode(o));
+        EXPECT_EQ(row.folded, value.kind) << row.what;
+        if (row.folded == AddressConstant)
+            EXPECT_EQ(o, value.object) << row.what;
+        else
+            EXPECT_EQ(
+                NotConstant,
+                fold(MakeBinaryNode(NewNode(21), CreateDataRefNode(o), literalNode(40, "2"))).kind)
+                << row.what;
+    }
+}
+
 TEST_F(FoldingTest, StringLiteralsBecomeStaticArraysInTheSecondPass) {
     // During parsing, and with addresses but without strings, a string is no constant.
     EXPECT_EQ(NotConstant, fold(CreateStringNode("abc")).kind);
