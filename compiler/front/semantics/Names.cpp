@@ -870,6 +870,23 @@ IRI::SmallObject *Qualification(int kind, bool isMember, SmallObject *scope,
     if (first->code == LEX_IDENTIFIER && lexemXId(first) == nullptr && getIncomplete()) {
         // The empty identifier of a dependent template-id: its qualification goes on.
         consume();
+        // A function template's specialisation is no class or namespace: outside a template no
+        // instance can make it one, so "::" after it is refused as after a plain function, whose
+        // name it stays for the parser.
+        IRI::Node *pending = getIncomplete();
+        if (IRI::Type(pending) == IRI::N_INCOMPLFUN && peekCode() == LEX_COLONCOLON &&
+            !TemplateStack::InTemplate()) {
+            IRI::Node *named =
+                IRI::Down(pending) != nullptr ? IRI::Down(pending) : IRI::Operand(pending, 0);
+            if (named != nullptr && IRI::Type(named) == IRI::N_FUNCTION_SET)
+                named = IRI::Operand(named, 0);
+            auto *function =
+                named != nullptr ? static_cast<SmallObject *>(IRI::Semantic(named)) : nullptr;
+            MakeError(errorQualifierNonType, nullptr, IRI::getObIdentString(function));
+            globClassOwner = false;
+            peek();
+            return nullptr;
+        }
         CreateQualTree1(&dependent);
         globClassOwner = false;
         return dependent ? QualStruct()->lastQualifier() : nullptr;

@@ -365,10 +365,12 @@ bool TemplateStack::IsCurrent(SmallObject *tmpl) {
                 if (sameClass(primary, tmpl))
                     return true;
     }
+    // A class template's header keeps it current until its definition closes: declarators that
+    // follow the closed body (a lost ';') name the template as any other code does.
     for (const STemplateHeader &h : Templates.headers)
         if (h.params != nullptr && getObMode(h.params) == ObTemplPars)
             if (SmallObject *own = getTemplParsOwnTmpl(h.params))
-                if (sameClass(own, tmpl))
+                if (sameClass(own, tmpl) && (getObMode(own) != ObClass || getForward(own)))
                     return true;
     return false;
 }

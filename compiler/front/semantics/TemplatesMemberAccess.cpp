@@ -402,7 +402,8 @@ bool qualifiedName(Node *node, const Walk &w, bool &done) {
             CreateUnTree(named, ref);
         }
         Type(node) = N_QUAL_NAME;
-        Reserve(node) = getMembOwner(w.inst);
+        // A default template argument is instantiated in no function: no owner then.
+        Reserve(node) = w.inst != nullptr ? getMembOwner(w.inst) : nullptr;
         State(node) = kPtrToTable;
         CreateTripletTree(node, self, naming != nullptr ? CreateDataRefNode(naming) : nullptr,
                           named);
