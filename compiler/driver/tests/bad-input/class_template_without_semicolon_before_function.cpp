@@ -1,4 +1,5 @@
-// errors: 0051@7 0614@7 0116@7 0614@10 0116@10 0196@11
+// errors: 0051@8 0614@8 0116@8 0614@11 0116@11 0196@12
+// clang-format off
 // A class template whose ';' is lost runs into the function after it: the template, named as the
 // function's result or inside its body once its definition has closed, is refused there, so the
 // calls work on int and no uninstantiated template is laid out.

@@ -1,4 +1,5 @@
-// errors: 0571@8 0571@9 0571@10 0571@11
+// errors: 0571@9 0571@10 0571@11 0571@12
+// clang-format off
 // A specialisation of a function template named as a qualifier outside any template names no
 // class or namespace, as a plain function does not: each is refused, where the program was once
 // accepted with no code and no diagnostic, or reached the code generator with an untyped call.

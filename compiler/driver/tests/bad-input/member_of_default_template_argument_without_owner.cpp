@@ -1,4 +1,5 @@
-// errors: 0051@7 0051@8 0157@14
+// errors: 0051@8 0051@9 0157@15
+// clang-format off
 // A default template argument names a member that a broken declaration left a plain variable
 // or data member: instantiating the default for a function template's deduction (with no
 // function to own the qualified name) or for an enable_if condition gives no null owner.
