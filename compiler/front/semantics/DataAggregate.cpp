@@ -362,24 +362,13 @@ int DataProcess::placeLeftOutMembers(const std::vector<SmallObject *> &members,
             // no tree and leaves them, as it leaves the elements of a braced array.
             if (trialMode || SIZ(memberType) <= 0 || !classCLASS(ArrayTermType(memberType)))
                 continue;
-            TypeElem *walked = memberType;
-            Node *built = nullptr;
-            InitCursor none;
-            if (Init_Aggregate_Array(walked, built, nullptr, &none, nullptr,
-                                     memberOffset(imageOffset, members[m])) == 1)
+            if (walkAsEmptyList(memberType, cells[m], memberOffset(imageOffset, members[m])) == 1)
                 return 1;
-            if (built != nullptr)
-                placeInNewOrOldCell(cells[m], built);
         } else if (image != nullptr && classCLASS(memberType) && isAggregate(memberType)) {
             // A constexpr object's aggregate member is walked, so that its image holds the
             // values its own members take.
-            Node *built = nullptr;
-            InitCursor none;
-            if (Init_Aggregate_Class(memberType, built, nullptr, &none, nullptr,
-                                     memberOffset(imageOffset, members[m])) == 1)
+            if (walkAsEmptyList(memberType, cells[m], memberOffset(imageOffset, members[m])) == 1)
                 return 1;
-            if (!trialMode && built != nullptr)
-                placeInNewOrOldCell(cells[m], built);
         } else if (SmallObject *constructor = Place_Element_Default_Constructor(memberType, at)) {
             if (!trialMode) {
                 cells[m] = CreateNode(N_EMPTY);
@@ -389,6 +378,19 @@ int DataProcess::placeLeftOutMembers(const std::vector<SmallObject *> &members,
                                         memberOffset(imageOffset, members[m]));
         }
     }
+    return 0;
+}
+
+int DataProcess::walkAsEmptyList(TypeElem *type, Node *&cell, int imageOffset) {
+    Node *built = nullptr;
+    InitCursor none;
+    const int result =
+        isArray(type) ? Init_Aggregate_Array(type, built, nullptr, &none, nullptr, imageOffset)
+                      : Init_Aggregate_Class(type, built, nullptr, &none, nullptr, imageOffset);
+    if (result == 1)
+        return 1;
+    if (!trialMode && built != nullptr)
+        placeInNewOrOldCell(cell, built);
     return 0;
 }
 
@@ -696,29 +698,18 @@ int DataProcess::Init_Aggregate_Array(TypeElem *&type, Node *&result, Node *valu
         // elements get their default constructors too.
         if (isArray(element) && classCLASS(ArrayTermType(element)))
             for (int64_t i = 0; i < total; ++i)
-                if (cells[size_t(i)] == nullptr) {
-                    TypeElem *row = element;
-                    Node *built = nullptr;
-                    InitCursor none;
-                    if (Init_Aggregate_Array(row, built, nullptr, &none, nullptr,
-                                             elementOffset(imageOffset, element, i)) == 1)
-                        return 1;
-                    if (built != nullptr)
-                        placeInNewOrOldCell(cells[size_t(i)], built);
-                }
+                if (cells[size_t(i)] == nullptr &&
+                    walkAsEmptyList(element, cells[size_t(i)],
+                                    elementOffset(imageOffset, element, i)) == 1)
+                    return 1;
         // In a constexpr object's image, an aggregate element left out takes the values its
         // members take from an empty list.
         if (image != nullptr && classCLASS(element) && isAggregate(element))
             for (int64_t i = 0; i < total; ++i)
-                if (cells[size_t(i)] == nullptr) {
-                    Node *built = nullptr;
-                    InitCursor none;
-                    if (Init_Aggregate_Class(element, built, nullptr, &none, nullptr,
-                                             elementOffset(imageOffset, element, i)) == 1)
-                        return 1;
-                    if (built != nullptr)
-                        placeInNewOrOldCell(cells[size_t(i)], built);
-                }
+                if (cells[size_t(i)] == nullptr &&
+                    walkAsEmptyList(element, cells[size_t(i)],
+                                    elementOffset(imageOffset, element, i)) == 1)
+                    return 1;
         // The elements are destroyed with the array, by their class's destructor.
         if (classCLASS(element))
             checkDtor(getClassReal(OBJ(Btype(delQuals(element)))), declNode);

@@ -117,6 +117,9 @@ public:
     // gets one for each element. A reference cannot be left out. 0 done, 1 error.
     int placeLeftOutMembers(const std::vector<IRI::SmallObject *> &members,
                             std::vector<IRI::Node *> &cells, IRI::Node *list, int imageOffset);
+    // Walks a sub-object left without initialiser (an array or an aggregate class) as an empty
+    // braced list and, outside a trial, places what the walk built in its cell. 0 done, 1 error.
+    int walkAsEmptyList(IRI::TypeElem *type, IRI::Node *&cell, int imageOffset);
     // A class object initialised by an expression (C: a value of its own type).
     bool Place_Class_By_Expression();
 
