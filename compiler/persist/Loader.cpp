@@ -842,8 +842,9 @@ void Loader::checkObjectWords() const {
 }
 
 // A module's name tables take the objects its tree uses: the marking walks the statements and
-// reads these words as objects (DetermineUsed), some of them whatever the node's state. Each must
-// name an object of the image, or nothing.
+// reads these words as objects (DetermineUsed), some of them whatever the node's state, and the
+// printer reads the word of a handler's holder as the copy constructor of its parameter. Each
+// must name an object of the image, or nothing.
 void Loader::checkUsedMarks() const {
     std::unordered_set<const void *> objects(objects_.begin(), objects_.end());
     auto object = [&objects](const void *word) {
@@ -904,6 +905,10 @@ void Loader::checkUsedMarks() const {
         case N_INIT_MEMBER:
             object(x->semantic);
             object(x->reserve);
+            break;
+        case N_CATCH:
+            if (x->up != nullptr)
+                object(x->up->reserve);
             break;
         default:
             break;

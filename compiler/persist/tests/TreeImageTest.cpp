@@ -771,7 +771,8 @@ TEST_F(TreeImageTest, AFunctionOfAnotherTypeFails) {
 
 // What the readers of a loaded tree take without looking: the marking of used objects reads the
 // reserve word of a typed allocation as an object, and the printer names a compound scope by
-// the number of its block. A tree that lacks them fails the load.
+// the number of its block and reads a handler's holder as naming a copy constructor. A tree that
+// lacks them fails the load.
 TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
     struct Damage {
         const char *what;
@@ -785,6 +786,14 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
              allocation->state = NS_PASS1_DONE;
              allocation->reserve = reinterpret_cast<void *>(intptr_t(0x2032));
              appendStatement(tree, allocation);
+         },
+         "marking of used objects"},
+        {"a handler whose holder has a value in its reserve word",
+         [](TTT &tree) {
+             Node *holder = CreateNode(N_LIST);
+             BindNodes(holder, CreateNode(N_CATCH), 0);
+             holder->reserve = reinterpret_cast<void *>(intptr_t(4));
+             appendStatement(tree, holder);
          },
          "marking of used objects"},
         {"a compound scope without its block",
