@@ -348,6 +348,18 @@ SmallObject *ClassName(Specs &specs, QualIdent *name, SmallObject *found, Node *
     if (name != nullptr && name->count > 0)
         MakeError(errorQualifiedNameNotAllowed, nullptr);
     XSYM *ident = name != nullptr ? name->name : nullptr;
+    // A typedef that names no class of its own name names no class here: C keeps tags apart from
+    // other names, and in C++ a declaration or a definition declares a class of that name. A
+    // typedef of the same scope is then a second definition of the name (a template parameter
+    // is checked against its template's name elsewhere); one of an enclosing scope is hidden.
+    if (found != nullptr && found->kind == ObTypedef && tryClassSelfTypedef(found) == nullptr &&
+        (getFeature(16) || definition != nullptr || decl)) {
+        if (!getFeature(16) && !isTemplateParameter(found) && belongsToCurrentScope(found))
+            MakeError(errorMultipleDefinitionOf, nullptr, getObIdent(found));
+        if (ident == nullptr)
+            ident = getObXIdent(found);
+        found = nullptr;
+    }
     if (found == nullptr && ident != nullptr) {
         // The name as written: look for it in the scope a new class would go to.
         BlockTables *target =

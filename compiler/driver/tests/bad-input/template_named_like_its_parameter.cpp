@@ -1,4 +1,4 @@
-// errors: 0414@4 0652@4 0406@6
+// errors: 0652@4 0406@6
 // A class template named like its own parameter, then an access label where a declaration goes.
 template<class T> struct X { int a; };
 template<class U> struct U { int f() { r[turn X<T>::Y; } };
