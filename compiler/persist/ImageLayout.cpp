@@ -84,6 +84,10 @@ NodeRef semanticRef(Node *n) {
     case 43:
     case 96:
     case 97:
+    case 163: // the literals of char16_t and char32_t, read as the narrow ones are
+    case 164:
+    case 165:
+    case 166:
         return NodeRef::Sized;
     case 3:
     case N_LINKAGE: // read as the text of an assembly statement

@@ -204,6 +204,8 @@ void buildFixture(TTT &tree) {
     AddNode(literals, literal(N_BOOL, "true"));
     AddNode(literals, sized(N_STRING, "hi\n"));
     AddNode(literals, sized(N_CHARACTER, "x"));
+    AddNode(literals, sized(N_STRING16, "Qq"));
+    AddNode(literals, sized(N_CHAR32, "xyzw"));
     // An aggregate initialiser whose elements carry their descriptions and objects.
     Node *aggregate = CreateNode(N_AGGREGATE);
     aggregate->state = NS_PTR_TO_TABLE;

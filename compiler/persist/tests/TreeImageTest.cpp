@@ -732,6 +732,15 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
     }
 }
 
+// The literals of char16_t and char32_t travel in the image as their units, as the narrow ones
+// do: the printer reads them as such a record.
+TEST_F(TreeImageTest, WideLiteralsTravelAsTheirUnits) {
+    std::vector<uint8_t> bytes = imageOf(tree);
+    const std::string image(bytes.begin(), bytes.end());
+    EXPECT_NE(image.find("Qq"), std::string::npos);
+    EXPECT_NE(image.find("xyzw"), std::string::npos);
+}
+
 // A function is spelled, and its name entered in a module's tables, through its function type: a
 // function of another type fails the load, and the empty type of a name that stands for its
 // overloads loads.
