@@ -879,6 +879,7 @@ void DropFriendCount() {
     if (state.friendCount > 0)
         --state.friendCount;
 }
+void ClearFriendCount() { state.friendCount = 0; }
 void ClearClassHead() { state.classHead = 0; }
 int32_t StaticCount() { return state.staticCount; }
 int32_t CaseCount() { return state.caseCount; }
