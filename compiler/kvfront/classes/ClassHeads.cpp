@@ -118,9 +118,12 @@ void openQualifyingScopes(QualifiedNameRecord *name) {
 int32_t ClassCount() { return classCount; }
 
 Object DeclareClassHead(NameRecord *name, intptr_t key, Object existing, bool forwardOnly) {
-    if (name != nullptr && CurrentClassIs(name) != nullptr)
+    // A member class named like the class being defined is a class of its own: taken for the
+    // enclosing class, it gave that class a second, empty block under its counted bases.
+    Object enclosing = name != nullptr ? CurrentClassIs(name) : nullptr;
+    if (enclosing != nullptr)
         Error(267, nullptr, name->text);
-    Object cls = existing != nullptr ? existing : newClass(name);
+    Object cls = existing != nullptr && existing != enclosing ? existing : newClass(name);
     openClassHead(cls, key);
     setAccess(cls, 0);
     if (!forwardOnly) {

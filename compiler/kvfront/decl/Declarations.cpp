@@ -803,10 +803,16 @@ void CheckDuplicateDatums(Node *first, Node *second, const char *context) {
 Object DeclareUndeclaredName(int mode, NameRecord *name) {
     Block block = mode == 2 ? getBlock(DisplayScope(0)) : CurrentBlock();
     // The scope of a rejected function may have no block, and a parameter scope holds only the
-    // parameters, which are read by position: the name goes to the file's block.
+    // parameters, which are read by position: the name goes to the block of the innermost
+    // namespace around, where a later declaration of the name shadows it as it would any other
+    // name of that namespace (in the file's block it would meet that declaration as a rival).
     int32_t scopeKind = CurrentScope() != nullptr ? objKind(CurrentScope()) : 0;
-    if (block == nullptr || (scopeKind >= 6 && scopeKind <= 8))
-        block = getBlock(DisplayScope(0));
+    if (block == nullptr || (scopeKind >= 6 && scopeKind <= 8)) {
+        int32_t at = ScopeLevel();
+        while (at > 0 && (objKind(DisplayScope(at)) != 17 || getBlock(DisplayScope(at)) == nullptr))
+            --at;
+        block = getBlock(DisplayScope(at));
+    }
     Object o = NewObject(block, 18);
     setCellPtr(o, 1, name);
     InsertName(block, o);

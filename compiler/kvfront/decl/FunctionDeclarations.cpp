@@ -686,7 +686,8 @@ Object FunctionDefinitionHead(intptr_t specifiers, intptr_t extra, TypeBuffer *d
     }
     if (!AtOuterLevel() && !InClassScope() && (specifiers & SpFriend) == 0 && !inNamespace()) {
         Error(53, nullptr);
-        DeleteBlock(reinterpret_cast<Block>(declarator->words[1]));
+        // The parameter block stays, released with all blocks at the end: the function's object
+        // (and what recovery left open) may still name it.
         ReleaseTypeArray(declarator->words);
         declarator->words = nullptr;
         ReleaseTypeBufferHeader(declarator);

@@ -511,28 +511,32 @@ TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right)
         errorAt(262, node);
         return nullptr;
     }
-    if (!sameClass(cls, owner)) {
-        Node *conversion = InsertConvNode(Operand(node, 1), dot ? ReferenceToClassType(owner, 0)
-                                                                : PointerToClassType(owner, 0));
-        if (Tree_Type(conversion) == nullptr)
-            return nullptr;
-    }
-    bool function = isFunctionMember(pointer.member);
-    node->lvalue = (dot && Operand(node, 1)->lvalue == 0) || function ? 0 : 1;
+    bool function = isFunctionMember(pointer.member), converted = !sameClass(cls, owner);
+    // An object converted to a base is an lvalue, as the conversion to a reference makes it.
+    node->lvalue = (dot && !converted && Operand(node, 1)->lvalue == 0) || function ? 0 : 1;
     node->scale = hasVirtualBases(owner) ? VbasePointerOffset(owner) : -1;
-    // Operands that are no data references are evaluated once, into temporaries.
+    // Operands that are no data references are evaluated once, into temporaries, each typed
+    // where it is made. The object's temporary is of its own class and converts to the
+    // member's class afterwards: a conversion, once typed, cannot be typed again.
     std::vector<Node *> initialisations;
     Node *object = Operand(node, 1);
     if (!isSimple(object)) {
         Node *assignment = nullptr;
         TypeChain type =
-            dot ? DupType(ReferenceToClassType(owner, 0)) : DupType(PointerToClassType(owner, 0));
+            dot ? DupType(ReferenceToClassType(cls, 0)) : DupType(PointerToClassType(cls, 0));
         Node *value = takeOperand(node, 1);
         Node *temporary = intoTemporary(node, type, value, &assignment);
         if (temporary == nullptr)
             return nullptr;
         putOperand(node, 1, temporary);
+        FreeType(Tree_Type(temporary));
         initialisations.push_back(assignment);
+    }
+    if (converted) {
+        Node *conversion = InsertConvNode(Operand(node, 1), dot ? ReferenceToClassType(owner, 0)
+                                                                : PointerToClassType(owner, 0));
+        if (Tree_Type(conversion) == nullptr)
+            return nullptr;
     }
     Node *member = Operand(node, 2);
     if (!isSimple(member)) {
@@ -543,6 +547,7 @@ TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right)
             return nullptr;
         assignment->scale = CopyScaleWord(ReferredType(right));
         putOperand(node, 2, temporary);
+        FreeType(Tree_Type(temporary));
         initialisations.push_back(assignment);
     }
     if (function) {
@@ -569,10 +574,15 @@ TypeChain MemberPointerOperatorType(Node *node, TypeChain left, TypeChain right)
     node->valueCode = CoffTypeWord(answer);
     node->object = nullptr;
     if (!initialisations.empty()) {
+        for (Node *assignment : initialisations)
+            if (Tree_Type(assignment) == nullptr)
+                return nullptr;
+        int32_t lvalue = node->lvalue;
         initialisations.push_back(MoveIntoNewNode(node));
         Node *list = listOf(initialisations);
         becomes(node, list);
-        FreeType(Tree_Type(node));
+        node->valueCode = CoffTypeWord(answer);
+        node->lvalue = lvalue;
     }
     FunctionAddressContext = context;
     return answer;

@@ -701,6 +701,11 @@ TypeChain DatumType(Node *node) {
     // An undeclared name (kind 18) was reported where it was met: it has no type.
     if (objKind(object) == 18)
         return nullptr;
+    // A namespace names no value: as an operand it is reported as a name unknown there.
+    if (objKind(object) == 17) {
+        errorText(19, node, getName(object) != nullptr ? getName(object) : "");
+        return nullptr;
+    }
     if (FunctionNamed != nullptr)
         FunctionNamed(object);
     node->lvalue = 1;

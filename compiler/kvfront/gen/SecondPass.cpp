@@ -218,7 +218,7 @@ TypeChain operandType(Node *operand, bool *failed) {
         } else if (measurable == 0) {
             TypeChain type = object != nullptr ? getType(object) : nullptr;
             Error(203, &place, type != nullptr ? TypeText(type) : "");
-        } else if (getType(object) == nullptr) {
+        } else if (objKind(object) == 17 || getType(object) == nullptr) { // a namespace has none
             Error(373, &place, getName(object) != nullptr ? getName(object) : "");
         } else {
             return getType(object);

@@ -334,7 +334,10 @@ int32_t lexemToken(int32_t code) {
             ++state.staticCount;
         yylval.value = row.specifier;
         bool simple = (code >= 425 && code <= 433) || code == Bool;
-        if ((code >= 425 && code <= 442) || code == 356 || code == 357 || code == Bool)
+        // A storage specifier's extra word names no class: mutable's is cleared as well, since
+        // the specifier sequence reads it as the class of a type specifier.
+        if ((code >= 425 && code <= 442) || code == 356 || code == 357 || code == 384 ||
+            code == Bool)
             yylval.extra = 0;
         if (simple) {
             state.typeSpecSeen = 1;
@@ -879,6 +882,7 @@ void DropFriendCount() {
     if (state.friendCount > 0)
         --state.friendCount;
 }
+void ClearFriendCount() { state.friendCount = 0; }
 void ClearClassHead() { state.classHead = 0; }
 int32_t StaticCount() { return state.staticCount; }
 int32_t CaseCount() { return state.caseCount; }

@@ -151,6 +151,8 @@ int ClassKeyPending();
 int32_t FriendCount();
 // Lowers the count of friend specifiers not yet declared by one.
 void DropFriendCount();
+// Forgets the friend specifiers of a declaration that syntax recovery abandoned.
+void ClearFriendCount();
 // Ends the class head: a following "{" is no class body's.
 void ClearClassHead();
 int32_t StaticCount();

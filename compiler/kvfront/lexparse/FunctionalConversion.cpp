@@ -90,6 +90,12 @@ Node *classConversion(Object cls, Node *arguments) {
     // A run installs the service with the layers; only a unit test of this layer reaches this.
     auto constructorCall = Installed(ConversionServices.constructorCall, "constructor calls");
     const char *name = cls != nullptr && getName(cls) != nullptr ? getName(cls) : "";
+    // A class made from a template is completed first: its constructors come with its members.
+    if (cls != nullptr && getForward(cls) != 0 && ClassInstanceRecord(cls) != nullptr &&
+        CompleteIncompleteType != nullptr) {
+        TpWord chain[2] = {static_cast<TpWord>(getStorage(cls)), reinterpret_cast<TpWord>(cls)};
+        CompleteIncompleteType(chain, nullptr);
+    }
     if (arguments == nullptr && FindDefaultConstructor(cls) == nullptr) {
         Error(202, nullptr, "default", name);
         return nullptr;

@@ -108,9 +108,11 @@ namespace {
 
 // After a syntax error: closes the scopes that recovery left open above the declaration's own,
 // those of functions and of classes (a member body replayed after its class, which recovery left
-// with the body). Inside a class's member list, the class being defined stays open.
+// with the body). Inside a class's member list, the class being defined stays open. A friend
+// specifier that recovery discarded is no friend of the next declaration.
 void closeAbandonedScopes(bool inMemberList) {
     CloseConversionScopes();
+    ClearFriendCount();
     SetTypeSpecSeen(0);
     SetExprExpected(0);
     ResetCondExpr();

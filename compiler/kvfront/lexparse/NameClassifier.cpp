@@ -748,14 +748,10 @@ int32_t SimpleNameToken(int mode, int classKeyPending) {
             consume();
             out->value = ref(DeclareLabel(name, NewNode(39)));
             return tokLabel;
-        } else if (Object o = LookupInDisplay(name, 1, &status)) {
-            out->value = ref(isTemplateParameter(o) ? CreateTemplateParNode(o) : dataReference(o));
-            SetReferenced(o, 1);
-            CheckUseAccess(o, 1);
-            return tokIdExpression;
         }
-        // An unknown name before the ":" of a ?: is classified below like any other, so that it
-        // is reported and stands for a placeholder instead of leaving the operand empty.
+        // A name before the ":" of a ?: is classified below like any other: a data member there
+        // is selected through this as anywhere else, and an unknown name is reported and stands
+        // for a placeholder instead of leaving the operand empty.
     }
     if (InCtorInitializer() && !InBaseList())
         return ctorInitializerName(name);

@@ -251,11 +251,12 @@ Node *ProcessReturn(Node *statement) {
     } else if (kind == 6 || kind == 7) {
         TypeChain result = getType(function);
         // The stand-in that the body of a refused member declaration is recorded for has no
-        // type: its returns are not checked.
+        // type, nor has the scope of a declarator that recovery left open after a reported
+        // error: their returns are not checked.
         const char *name = getName(function);
         bool standIn = name != nullptr && std::strcmp(name, "ERROR") == 0;
         if (result == nullptr) {
-            if (!standIn)
+            if (!standIn && ErrorCount == 0)
                 InternalErrorIn(&place, "NULL function type ", "ProcessReturn");
         } else {
             TypeChain bare = result;

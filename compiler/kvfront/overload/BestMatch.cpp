@@ -344,7 +344,8 @@ int32_t pairwiseElimination(std::vector<int32_t> listed, Node *cell) {
             return;
         out[index] = true;
         ++eliminations;
-        argumentTable[argument].best[listed[index]] = false;
+        if (argument < argumentTable.size())
+            argumentTable[argument].best[listed[index]] = false;
     };
     for (size_t i = 0; i < listed.size(); ++i)
         for (size_t j = i + 1; j < listed.size(); ++j) {
@@ -386,7 +387,11 @@ int32_t selectBest(Object function, Node *cell) {
         if (argumentTable.empty() && m == 0) {
             if (count == 1)
                 return 0;
+            // Without arguments every candidate is among the best: the qualification of the
+            // object (f() against f() const) can still decide between them.
             m = count;
+            for (int32_t c = 0; c < count; ++c)
+                best.push_back(c);
         }
         if (m == 0) {
             if (QuietOperatorResolution()) {
@@ -433,7 +438,8 @@ int32_t selectBest(Object function, Node *cell) {
             int32_t winner = pairwiseElimination(plain, cell);
             if (winner >= 0)
                 return winner;
-            if (winner < -1)
+            // Without arguments there is no best set for an elimination to narrow.
+            if (winner < -1 && !argumentTable.empty())
                 continue;
         }
         reportAmbiguity(cell, best);

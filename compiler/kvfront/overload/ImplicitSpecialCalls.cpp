@@ -108,6 +108,17 @@ void copyBitwise(Node *call, Object function, TypeChain classType, Node *object,
     call->scale = CopyScaleWord(classType);
     call->valueCode = 24;
     MakeBinaryNode(call, target, argument);
+    // The argument list's elements were typed as the call's arguments were passed; typing a call
+    // among them again would pass its arguments a second time.
+    Node *last = argument;
+    if (argument != nullptr && argument->kind == 58)
+        for (Node *cell = argument->firstChild; cell != nullptr; cell = cell->firstChild)
+            last = cell->next;
+    if (argument != nullptr && argument->valueCode == 0 && last != argument && last != nullptr &&
+        last->valueCode != 0) {
+        argument->valueCode = last->valueCode;
+        argument->lvalue = last->lvalue;
+    }
     if (argument != nullptr && argument->valueCode == 0)
         FreeType(Tree_Type(argument));
     if (assignment && getObjNode(function) == nullptr)

@@ -129,9 +129,11 @@ Object LookupWithNamespaces(Block block, NameRecord *name, int mode, int32_t *st
             *status = 2;
             return nullptr;
         }
-        if (r2 == nullptr)
+        // The stand-in of a name reported as unknown gives way to a declaration of the name:
+        // it is no rival of one.
+        if (r2 == nullptr || (r != nullptr && objKind(r2) == 18))
             continue;
-        if (r == nullptr) {
+        if (r == nullptr || objKind(r) == 18) {
             r = r2;
         } else if (usingFlag != 0 ? ResolveUsing(r2) != ResolveUsing(r) : r2 != r) {
             ambiguityFirst = r;

@@ -9,6 +9,7 @@
 #include "compiler/kvfront/driver/Linkage.h"
 #include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
+#include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <cstring>
@@ -160,9 +161,32 @@ void displayForm(std::string &out, bool skipFunctions) {
         appendCounted(out, text);
 }
 
+// The const and volatile of the object a member function is called for, read from its __this
+// (pointer to the class, cv-qualified as the function is); empty for any other function.
+std::string objectQualifiers(Object function) {
+    int32_t first = 0, end = 0;
+    countedParameters(function, first, end);
+    Block block = getBlock(function);
+    if (first != 1 || specialCode(function) == constructorCode || block == nullptr)
+        return "";
+    Object self = GiveObject(0, block);
+    TypeChain t = self != nullptr ? getType(self) : nullptr;
+    while (t != nullptr && IsCVCode(t[0]))
+        ++t;
+    if (t == nullptr || t[0] != tpPointer)
+        return "";
+    bool isConst = false, isVolatile = false;
+    for (++t; IsCVCode(t[0]); ++t) {
+        isConst = isConst || t[0] == tpConst;
+        isVolatile = isVolatile || t[0] == tpVolatile;
+    }
+    return std::string(isConst ? "C" : "") + (isVolatile ? "V" : "");
+}
+
 // The function part and the qualifier of a function name, then its parameters; owner gives the
-// class form, none the scope display.
-void encodeFunction(std::string &out, Object function, Object owner) {
+// class form, none the scope display. qualifiers go between the qualifier and the parameters.
+void encodeFunction(std::string &out, Object function, Object owner,
+                    const std::string &qualifiers = "") {
     int32_t kind = objKind(function);
     const char *name = plainName(function);
     if (kind == 7 && specialCode(function) == constructorCode) {
@@ -187,6 +211,7 @@ void encodeFunction(std::string &out, Object function, Object owner) {
         out += classForm(owner);
     else
         EncodeQualifier(nullptr, out, out.size(), kind == 6);
+    out += qualifiers;
     out += 'F';
     EncodeParams(out, function);
 }
@@ -339,6 +364,41 @@ bool inTemplateInstance(Object cls) {
 
 } // namespace
 
+namespace {
+
+// Two members of a class that differ only in the const or volatile of their object encode alike:
+// the qualified one of such a pair has its qualifiers written, so that both can be defined. The
+// pair is met when its second member is named, inside the class body, before any code names
+// either of them.
+bool isMemberFunction(Object o) { return objKind(o) == 7 || objKind(o) == 8; }
+
+void separateQualifiedTwin(Object object, Object owner) {
+    Block block = getBlock(owner);
+    NameRecord *name = getObjName(object);
+    if (block == nullptr || name == nullptr)
+        return;
+    for (Object found = LookupInBlock(block, nullptr, name, 0); found != nullptr;
+         found = LookupInBlock(block, found, name, 0)) {
+        // The chain of member functions of that name, as far as it holds member functions.
+        for (Object other = found; other != nullptr && isMemberFunction(other);
+             other = getOverload(other)) {
+            if (other == object || getModName(other) == nullptr ||
+                std::strcmp(getModName(other), getModName(object)) != 0)
+                continue;
+            Object qualified = !objectQualifiers(object).empty() ? object : other;
+            std::string qualifiers = objectQualifiers(qualified);
+            if (qualifiers.empty())
+                continue;
+            std::string encoded;
+            encodeFunction(encoded, qualified, inTemplateInstance(owner) ? owner : nullptr,
+                           qualifiers);
+            storeLabelName(qualified, encoded);
+        }
+    }
+}
+
+} // namespace
+
 void MangleObject(Object object) {
     int32_t kind = objKind(object);
     std::string name = plainName(object);
@@ -368,13 +428,17 @@ void MangleObject(Object object) {
     }
     Object owner = kind == 7 || kind == 8 ? getOwner(object) : nullptr;
     std::string encoded;
-    if (inTemplateInstance(owner))
+    if (inTemplateInstance(owner)) {
         EncodeMemberName(encoded, object, owner);
-    else if (InCLinkage() && getStorage(object) != 3)
-        encoded = name;
-    else
+    } else if (InCLinkage() && getStorage(object) != 3) {
+        storeLabelName(object, name);
+        return;
+    } else {
         EncodeFunctionName(encoded, object);
+    }
     storeLabelName(object, encoded);
+    if (owner != nullptr)
+        separateQualifiedTwin(object, owner);
 }
 
 void NameWithClass(Object cls, Object object) {

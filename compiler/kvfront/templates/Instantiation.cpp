@@ -180,12 +180,15 @@ void substituteInto(std::vector<TpWord> &out, TypeChain chain) {
             out.push_back(code);
             out.push_back(reinterpret_cast<TpWord>(substituteFunction(O(t[1]))));
             return;
-        case tpQualified:
-            if (TypeChain resolved = ResolveDependentType(reinterpret_cast<Node *>(t[1]))) {
-                out.insert(out.end(), resolved, resolved + TypeChainWords(resolved));
-                return;
-            }
-            break;
+        case tpQualified: {
+            // A name that denotes no type (reported) is int in the instance: left dependent, it
+            // reached the layout and the conversions as a type they cannot measure.
+            TypeChain resolved = ResolveDependentType(reinterpret_cast<Node *>(t[1]));
+            if (resolved == nullptr)
+                resolved = SimpleType(tpInt);
+            out.insert(out.end(), resolved, resolved + TypeChainWords(resolved));
+            return;
+        }
         case tpEnum:
             if (Object to = translate(O(t[1]))) {
                 out.push_back(code);
