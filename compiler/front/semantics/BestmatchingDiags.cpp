@@ -103,8 +103,10 @@ void Bestmatcher::BestMatchErrorTypeMismatch() {
     // argument records below say nothing more.
     if (c.objectQualification == -1)
         MakeError(errorImpliedObjectMismatch, setNode_, T.c_str());
+    // A conversion function called by name that converts to no type the class has one for:
+    // no function of the name fits, as when there are several.
     if (conversionMode_) {
-        MakeError(errorInternalProgram);
+        BestMatchErrorCannotFind();
         return;
     }
     if (c.objectQualification == -1)
