@@ -1573,7 +1573,9 @@ IRI::Node *undefinedName(QualIdent *record) {
             return member;
         }
     }
-    if (record->lookupCode != 1) {
+    // Only an ambiguous lookup has the two candidates to name; a name that found what is no
+    // value (a namespace) is reported as one that found nothing.
+    if (record->lookupCode == 2) {
         AmbiguityErrorLexem(Q.lastLexem());
     } else if (SmallObject *last = record->lastQualifier()) {
         if (last == DisplayScope(0))
