@@ -1256,8 +1256,14 @@ void Loader::readTemps() {
 // Decodes every constant value once the types, objects and class layouts are in place, and puts
 // the exception lists into their function types.
 void Loader::resolveCValues() {
-    for (const auto &[f, exceptions] : exceptionLists_)
+    for (const auto &[f, exceptions] : exceptionLists_) {
         f->exceptions = getNode(exceptions);
+        // Spelling the function type reads each thrown type from its element's node.
+        if (f->exceptions != nullptr && f->exceptions->tag == N_LIST)
+            for (Node *e = f->exceptions->right; e != nullptr; e = e->right)
+                if (e->down != nullptr && semanticRef(e->down) != NodeRef::Type)
+                    Blob::damaged("a function type's thrown type is no type");
+    }
     for (const RawValue &raw : values_) {
         TypeElem *type = raw.owner != nullptr ? IRI::getType(raw.owner) : getType(raw.type);
         if (type == nullptr || getCValueSize(type) != int(raw.size))

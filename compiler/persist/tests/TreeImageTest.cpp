@@ -808,6 +808,17 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
         {"a compound scope without its block",
          [](TTT &tree) { ReserveObject(tree.getRootBlock(), ObCmpd); },
          "compound scope has no block"},
+        {"a function type that throws what a node of another kind holds",
+         [](TTT &tree) {
+             // A thrown type is held by a type-id node; a declaration's node holds an object.
+             Node *thrown = CreateNode(N_DATUM);
+             thrown->semantic = ReserveObject(tree.getRootBlock(), ObVar);
+             TypeElem *type =
+                 addFunType(0, getFundamentalType(TP_INT), nullptr, nullptr, false, false, false,
+                            LK_CPP, 0, RQ_NONE, AddListNode(CreateInitList(N_LIST), thrown, false));
+             setFunType(ReserveObject(tree.getRootBlock(), ObFun), type);
+         },
+         "thrown type is no type"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
