@@ -27,6 +27,7 @@ NodeRef semanticRef(Node *n) {
     case N_SWITCH:
     case N_TRY:
     case 109:
+    case 110: // RELEASE and UNREGISTRY name their REGISTRY
     case 127:
         return NodeRef::Node;
     case N_LABEL:
