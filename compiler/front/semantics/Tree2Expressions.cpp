@@ -115,7 +115,7 @@ Node *UndefinedValue(TypeElem *type, Node *node) {
             return node;
         }
     }
-    if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b))) {
+    if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b) || grpNULLPTR(b))) {
         node->tag = N_INTEGER;
     } else if (type != nullptr && grpREAL(b)) {
         node->tag = N_DOUBLE;
