@@ -103,12 +103,13 @@ void Bestmatcher::BestMatchErrorTypeMismatch() {
     // argument records below say nothing more.
     if (c.objectQualification == -1)
         MakeError(errorImpliedObjectMismatch, setNode_, T.c_str());
+    if (c.objectQualification == -1)
+        return;
+    // Otherwise a conversion function is never the one candidate that rejects its argument.
     if (conversionMode_) {
         MakeError(errorInternalProgram);
         return;
     }
-    if (c.objectQualification == -1)
-        return;
     for (size_t i = 0; i < args_.size(); ++i)
         if (c.conversions[i].rank == 7 || c.conversions[i].ambiguous) {
             if (ctorCallInBody_)
