@@ -396,6 +396,8 @@ void FunctionGenerator::generateData(NodeIterator node, bool inner) {
     };
     ICI::DebugEntry *parent = lexicalBlocks.empty() ? nullptr : lexicalBlocks.back();
     if (kind == IRI::ObCnst) {
+        // A constant declared past a return still needs a block to stand in.
+        ensureBlock();
         declareConstant(object);
         ICI::DebugVariable *entry = nullptr;
         if (debug != nullptr) {

@@ -103,14 +103,14 @@ void Bestmatcher::BestMatchErrorTypeMismatch() {
     // argument records below say nothing more.
     if (c.objectQualification == -1)
         MakeError(errorImpliedObjectMismatch, setNode_, T.c_str());
+    if (c.objectQualification == -1)
+        return;
     // A conversion function called by name that converts to no type the class has one for:
     // no function of the name fits, as when there are several.
     if (conversionMode_) {
         BestMatchErrorCannotFind();
         return;
     }
-    if (c.objectQualification == -1)
-        return;
     for (size_t i = 0; i < args_.size(); ++i)
         if (c.conversions[i].rank == 7 || c.conversions[i].ambiguous) {
             if (ctorCallInBody_)

@@ -15,6 +15,7 @@
 #include "compiler/front/semantics/ConstExpression.h"
 #include "compiler/front/semantics/DeclarationServices.h"
 #include "compiler/front/semantics/LookUp.h"
+#include "compiler/front/semantics/Neighbours.h"
 #include "compiler/front/semantics/Semantics.h"
 #include "compiler/front/semantics/Table.h"
 #include "compiler/front/semantics/Templates.h"
@@ -226,6 +227,9 @@ SmallObject *Enumerator(XSYM *name) {
     if (c == nullptr)
         return nullptr;
     setObXIdent(c, name);
+    // A trial parse that is undone takes its enumerators away with their enumeration.
+    if (postponedMode())
+        parserQueries.registerNewSemword(c, CurrentScope());
     if (CurrEnn == e)
         setEnumFirst(e, c);
     else

@@ -115,6 +115,17 @@ void dropObjectParameter(SmallObject *f) {
         setFunMembMode(f, ST_STATIC);
 }
 
+// Puts a free slot for the object parameter in front of the parameters of the block: a member
+// refused as static (a static constructor) was read without one.
+SmallObject *insertObjectParameter(BlockTables *block) {
+    SmallObject *added = ReserveObject(block, ObFormPar);
+    const int n = GiveBlockSize(block);
+    for (int i = n - 1; i > 0; --i)
+        *GiveObjectPointerByNum(i, block) = GiveObjectByNum(i - 1, block);
+    *GiveObjectPointerByNum(0, block) = added;
+    return added;
+}
+
 } // namespace
 
 void setFunctionAttributes(SmallObject *f, uint64_t modifiers) {
@@ -183,11 +194,8 @@ void FormThis(SmallObject *f, bool isConst, bool isVolatile) {
     SmallObject *slot = GiveBlockSize(block) > 0 ? GiveObjectByNum(0, block) : nullptr;
     if (slot != nullptr && getObMode(slot) == ObFormPar && getObXIdent(slot) == NameThis)
         return;
-    if (slot != nullptr && !freeSlot(slot)) {
-        // The parameter list was read without the object parameter in front.
-        InternalErrorIn(nullptr, "the object parameter has no slot", "FormThis");
-        return;
-    }
+    if (slot != nullptr && !freeSlot(slot))
+        slot = insertObjectParameter(block);
     FormThisLow(slot, block, type);
 }
 

@@ -315,7 +315,7 @@ Node *NewAnonymousUnion(SmallObject *u) {
             }
             declareAlias(name, getMouMember(m), hidden, top);
         } else if (kind == ObFunMemb || kind == ObFunConv) {
-            if (!getFunMembGenerated(m)) {
+            if (!(kind == ObFunMemb ? getFunMembGenerated(m) : getFunConvGenerated(m))) {
                 std::string text = VerbalizeObject(m, false, false, false);
                 MakeError(errorAnonymousUnionMember, nullptr, text.c_str());
             }

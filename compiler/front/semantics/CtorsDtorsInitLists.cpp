@@ -591,8 +591,10 @@ Node *MakeCtorInitList(Node *userList) {
     forCells(userList, [&](Node *cell) {
         Node *entry = Down(cell);
         SmallObject *member = namedMember(entry);
-        if (member != nullptr && getMembOwner(member) != nullptr &&
-            getClassReal(getMembOwner(member)) == getClassReal(cls))
+        // What a name bound in an instance stands for (a type parameter's int) has no class.
+        SmallObject *owner = member != nullptr ? getMembOwner(member) : nullptr;
+        if (owner != nullptr && getObMode(owner) == ObClass &&
+            getClassReal(owner) == getClassReal(cls))
             MakeError(errorMemberInitializedTwice, entry, text(member).c_str(), text(cls).c_str());
         else if (entry != nullptr)
             MakeError(errorNotBaseOrMember, entry,

@@ -306,7 +306,10 @@ bool DataProcess::Place_Init_Ordinary() {
     while (Type(initRoot) == N_AGGREGATE && !getFeature(feature::bracedInitialisation)) {
         Node *first = Right(initRoot);
         if (first == nullptr) {
-            if (grpREFERENCE(targetType) || getFeature(feature::cDialect)) {
+            // A type of no known kind (a template parameter whose header was refused) has no
+            // zero value either.
+            if (grpREFERENCE(targetType) || getFeature(feature::cDialect) ||
+                !grpSCALAR(targetType)) {
                 MakeError(errorAggregateInitializer, declNode,
                           objectName != nullptr ? objectName : "");
                 return false;

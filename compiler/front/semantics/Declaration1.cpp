@@ -179,10 +179,13 @@ SmallObject *functionRoute(Specs &specs, TSP *tsp, TypeElem *type, bool definiti
             mask |= SP_STATIC;
         else if (inClass && !complete)
             mask |= SP_STATIC;
-        else if (inClass)
+        else if (inClass) {
             MakeError(errorStaticRedeclaration, nullptr, getObIdent(tsp->object));
-        else
+            // Its parameters were read as a static member's, without the object parameter.
+            mask |= SP_STATIC;
+        } else {
             MakeError(errorStaticBlockFunction, nullptr);
+        }
     }
     mask |= bits & (SP_FRIEND | SP_CONSTEXPR);
     if (IsIn(bits, SP_VIRTUAL)) {

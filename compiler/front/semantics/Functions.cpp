@@ -879,8 +879,17 @@ SmallObject *NewFunction(Specs specs, TSP *tsp, int defaultOrDelete) {
             InitFunction(f, 0, nullptr);
         return f;
     }
-    if (TemplateStack::ExplInstDeclared())
+    if (TemplateStack::ExplInstDeclared()) {
         MakeError(errorExplicitInstantiationBody, nullptr);
+        // A header after the `template` of the instantiation leaves its parameters in the
+        // function, which no instance binds: an unnamed rejected function parses the body and
+        // drops it.
+        if (CheckTypeForTemplate(getType(f), false) != 0 || TemplateStack::InTemplate()) {
+            SmallObject *holder = AddIdPrev(nullptr, ObRejectedFun);
+            InitFunction(holder, 0, nullptr);
+            return holder;
+        }
+    }
     // A function that a friend of a class instance declared has the friend's body.
     if (!getForward(f) || getObBackRef(f) != nullptr ||
         (getObMode(f) == ObFun && getFunHasBody(f))) {

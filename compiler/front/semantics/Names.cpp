@@ -1628,7 +1628,8 @@ void FindAsmNames(IRI::Node *node) {
          l = parser.nextLexem()) {
         if (l.tag != SHL::StringParser::Identifier)
             continue;
-        XSYM *name = IRI::find_in_hash(SHL::StringParser::getValue(l).c_str(), false);
+        // The word is a temporary: a name met for the first time is interned as a copy.
+        XSYM *name = IRI::find_in_hash(SHL::StringParser::getValue(l).c_str(), true);
         if (name == nullptr)
             continue;
         for (int level = CurrentLevel(); level >= 0; --level) {

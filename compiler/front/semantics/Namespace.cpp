@@ -102,12 +102,13 @@ SmallObject *NewNamespace(XSYM *name, bool isInline) {
         ns = AddId(name, IRI::ObNamsp, nullptr);
         IRI::setMembOwner(ns, IRI::GetOwner(CurrentScope()));
         IRI::InitFunction(ns, 0, nullptr);
-        if (name == NameUnique) {
+        // A misplaced namespace is dropped at its end: no list of used namespaces keeps it.
+        if (name == NameUnique && allowed) {
             IRI::AddNamespace(CurrentScope(), ns, false);
             setDisplayChanged();
         }
         IRI::setNamspInline(ns, isInline);
-        if (isInline) {
+        if (isInline && allowed) {
             // Visible from the enclosing namespace and, through a chain of inline namespaces,
             // from the first enclosing namespace that is not inline.
             for (SmallObject *owner = DisplayTop();;) {

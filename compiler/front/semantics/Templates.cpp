@@ -86,7 +86,8 @@ void TemplateStack::PopTemplate() {
     if (headers.empty())
         return;
     STemplateHeader &h = headers.back();
-    if (SmallObject *list = h.keepOwnParams ? h.params : h.assocParams)
+    // A header that no declaration took (`template <class T> ;`) hides its own parameters.
+    if (SmallObject *list = h.keepOwnParams || h.assocParams == nullptr ? h.params : h.assocParams)
         SwitchTemplateParameters(list, 0);
     // An empty `template<>` list that nothing took over is left as a placeholder.
     if (h.params != nullptr && getObMode(h.params) == ObTemplPars &&

@@ -196,7 +196,9 @@ SmallObject *InstantiateBaseStub(SmallObject *stub, SmallObject *cls, Node *actu
         return nullptr;
     }
     SmallObject *base = OBJ(Btype(type));
-    if (!Instantiate(type) || base == nullptr || getForward(getClassReal(base))) {
+    // A template named without its arguments (`B<>` short of them) stays the template: no class.
+    if (!Instantiate(type) || base == nullptr || getForward(getClassReal(base)) ||
+        isTemplate(getClassReal(base))) {
         MakeError(errorBaseClassUndefined, getClassDebugNode(cls),
                   base != nullptr ? classText(base) : "");
         return nullptr;

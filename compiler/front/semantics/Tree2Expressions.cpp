@@ -115,7 +115,7 @@ Node *UndefinedValue(TypeElem *type, Node *node) {
             return node;
         }
     }
-    if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b))) {
+    if (type != nullptr && (grpINTEGRAL(b) || grpPOINTER(b) || grpPTRMEMB(b) || grpNULLPTR(b))) {
         node->tag = N_INTEGER;
     } else if (type != nullptr && grpREAL(b)) {
         node->tag = N_DOUBLE;
@@ -429,7 +429,8 @@ Node *typeConversion(TypeElem *type, Node *args) {
 }
 
 constexpr uint64_t castTypeWords = SP_CHAR | SP_SHORT | SP_INT | SP_LONG | SP_SIGNED | SP_UNSIGNED |
-                                   SP_FLOAT | SP_DOUBLE | SP_WCHAR | SP_BOOL;
+                                   SP_FLOAT | SP_DOUBLE | SP_WCHAR | SP_BOOL | SP_CHAR16 |
+                                   SP_CHAR32;
 
 } // namespace
 
@@ -518,6 +519,11 @@ Node *FunctionalTypeConversion(Specs specs, Node *args) {
         if (args == nullptr && type != nullptr)
             return typeConversion(type, nullptr);
         return CreateTypeConversion(type, args, false, false);
+    }
+    // `_Complex` alone names no type; it is no function-like conversion.
+    if (IsIn(bits, SP_COMPLEX)) {
+        MakeError(errorInvalidTypeSpecifier, nullptr, "_Complex");
+        return nullptr;
     }
     // After an error the recovery may hand over specifiers that name no type; the error said so.
     if (!wereErrors(false))
