@@ -101,10 +101,10 @@ void Bestmatcher::BestMatchErrorTypeMismatch() {
     }
     // The object's qualifiers rule the candidate out before any argument is ranked, so the
     // argument records below say nothing more.
-    if (c.objectQualification == -1)
+    if (c.objectQualification == -1) {
         MakeError(errorImpliedObjectMismatch, setNode_, T.c_str());
-    if (c.objectQualification == -1)
         return;
+    }
     // A conversion function called by name that converts to no type the class has one for:
     // no function of the name fits, as when there are several.
     if (conversionMode_) {
