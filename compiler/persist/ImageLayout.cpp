@@ -43,6 +43,7 @@ NodeRef semanticRef(Node *n) {
     case N_GLOBAL_DELETE_ARRAY:
     case 99:
     case 121:
+    case 151: // SIZEOF...: the pack it counts
         return NodeRef::Object;
     case N_NEW:
     case N_GLOBAL_NEW:

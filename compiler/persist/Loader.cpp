@@ -1050,6 +1050,16 @@ void Loader::resolveNodeWord(Node *n, int which, uint32_t rawWord) {
     }
 }
 
+// The words a node writes into the cells below it (argument objects, element values, handler
+// objects, an allocation's operand objects) go to list cells, whose words nothing else resolves;
+// a damaged image must not send them into a node whose own words they would replace.
+namespace {
+void cellOnly(Node *cell, bool written) {
+    if (written && cell->tag != N_EMPTY)
+        Blob::damaged("a node's extras go to a node that is no cell");
+}
+} // namespace
+
 void Loader::resolveNodes() {
     for (size_t i = 0; i < nodes_.size(); ++i) {
         Node *n = nodes_[i];
@@ -1086,6 +1096,7 @@ void Loader::resolveNodes() {
             for (uint32_t a : raw.arguments) {
                 if (e == nullptr)
                     Blob::damaged("an argument list is longer than its node's");
+                cellOnly(e, a != 0);
                 e->reserve = getObject(a);
                 e = e->right;
             }
@@ -1095,11 +1106,13 @@ void Loader::resolveNodes() {
             for (const RawElement &element : raw.elements) {
                 if (e == nullptr)
                     Blob::damaged("an element list is longer than its node's");
+                cellOnly(e, element.gts != nullptr);
                 resolveElement(e, element);
                 e = e->right;
             }
         }
         if (raw.hasRightObjects && n->right != nullptr) {
+            cellOnly(n->right, raw.rightSemantic != 0 || raw.rightReserve != 0);
             n->right->semantic = getObject(raw.rightSemantic);
             n->right->reserve = getObject(raw.rightReserve);
         }
@@ -1121,6 +1134,7 @@ void Loader::resolveNodes() {
             for (uint32_t handler : raw.handlers) {
                 if (h == nullptr)
                     Blob::damaged("a handler list is longer than its node's");
+                cellOnly(h, handler != 0);
                 h->reserve = getObject(handler);
                 h = h->right;
             }
