@@ -200,6 +200,9 @@ int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) 
             if (isStandardTypeKeyword(code))
                 return typeKeywordAfterSizeof(lexem) ? TOK_QUALTYPESPEC : TOK_STDTYPESPEC;
         } else {
+            // The rest of the value is cleared: a declaration made of such a keyword alone
+            // reads the token's value as a whole specifier record.
+            yylval = {};
             yylval.mask.mask = value;
         }
     } else if (row.node != 0) {
