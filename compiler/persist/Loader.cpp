@@ -699,10 +699,11 @@ uint32_t Loader::callSubtree(size_t i) const {
 }
 
 // The walks over a tree follow Right and Down away from the root, into the subtree a call holds,
-// and Up towards the root. The tree may share a node between two holders (an operand that the
-// call of a converting constructor takes as its argument too), but a damaged image must not send
-// the walks round a circle, nor make them reach nodes so many times over that their cost grows
-// without bound; and no chain of Up links may come back on itself.
+// from a block's start to its end (to go on after the block), and Up towards the root. The tree
+// may share a node between two holders (an operand that the call of a converting constructor
+// takes as its argument too), but a damaged image must not send the walks round a circle, nor
+// make them reach nodes so many times over that their cost grows without bound; and no chain of
+// Up links may come back on itself.
 void Loader::checkNodeLinks() const {
     size_t n = rawNodes_.size();
     auto inRange = [n](uint32_t link) {
@@ -716,9 +717,14 @@ void Loader::checkNodeLinks() const {
         inRange(rawNodes_[i].down);
         up[i] = inRange(rawNodes_[i].up);
     }
-    std::vector<std::array<uint32_t, 3>> below(n);
-    for (size_t i = 0; i < n; ++i)
-        below[i] = {rawNodes_[i].right, rawNodes_[i].down, inRange(callSubtree(i))};
+    // The block end is last: the walks reach it through the block's statements too, so it adds
+    // no cost of its own.
+    std::vector<std::array<uint32_t, 4>> below(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int t = nodes_[i]->tag;
+        const uint32_t end = t == N_START_BLCK || t == N_DECL_BLOCK ? rawNodes_[i].semantic : 0;
+        below[i] = {rawNodes_[i].right, rawNodes_[i].down, inRange(callSubtree(i)), inRange(end)};
+    }
     // Depth first from every node: a walk from a node costs the node and the walks below it.
     const uint64_t limit = std::max<uint64_t>(uint64_t(n) * 64, uint64_t(1) << 16);
     std::vector<uint8_t> state(n, 0); // 0 not seen, 1 on the path being followed, 2 done
@@ -732,7 +738,7 @@ void Loader::checkNodeLinks() const {
         while (!path.empty()) {
             const uint32_t k = path.back().first;
             const int next = path.back().second++;
-            if (next < 3) {
+            if (next < 4) {
                 const uint32_t link = below[k][size_t(next)];
                 if (link == 0 || state[link - 1] == 2)
                     continue;
@@ -743,9 +749,9 @@ void Loader::checkNodeLinks() const {
                 continue;
             }
             uint64_t c = 1;
-            for (uint32_t link : below[k])
-                if (link != 0)
-                    c += cost[link - 1];
+            for (size_t l = 0; l < 3; ++l)
+                if (below[k][l] != 0)
+                    c += cost[below[k][l] - 1];
             if (c > limit)
                 Blob::damaged("the node links reach nodes too many times over");
             cost[k] = c;

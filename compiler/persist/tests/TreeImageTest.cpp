@@ -660,13 +660,42 @@ TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
         last->down = start;
         start->up = last;
         ASSERT_NO_THROW(load(imageOf(tree)));
-        start->semantic = tree.getRoot()->down; // a COMPOUND, whose reserve is a block
+        start->semantic = CreateNode(N_COMPOUND); // whose reserve would be a block
     }
     try {
         load(imageOf(tree));
         ADD_FAILURE() << "a block start naming a COMPOUND loaded";
     } catch (const OFILE::OFileErr &error) {
         EXPECT_NE(std::string(error.why()).find("block end"), std::string::npos) << error.why();
+    }
+}
+
+// A block's start whose end leads back above the start fails the load: the walks over statements
+// go on after a block from its end, and would go round without end.
+TEST(TreeImageDamage, ABlockEndLeadingBackToItsStartFails) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 2);
+    {
+        LockCurrentTTT lock(&tree);
+        Node *start = CreateNode(N_START_BLCK);
+        Node *end = CreateNode(N_END_BLOCK);
+        start->semantic = end;
+        end->semantic = start;
+        end->reserve = start;
+        Node *last = tree.getRoot();
+        while (last->down != nullptr)
+            last = last->down;
+        last->down = start;
+        start->up = last;
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        end->down = tree.getRoot()->down;
+    }
+    try {
+        load(imageOf(tree));
+        ADD_FAILURE() << "a block end leading back to its start loaded";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("circle"), std::string::npos) << error.why();
     }
 }
 
