@@ -1,4 +1,5 @@
-// errors: 0019@5 0549@5 0022@7
+// errors: 0019@6 0549@6 0022@8
+// clang-format off
 // A class template whose base has a template argument that names nothing; an instance of it
 // initialises an object of another class template.
 template<class> struct B {};
