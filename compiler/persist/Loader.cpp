@@ -779,9 +779,6 @@ void Loader::checkNodeLinks() const {
     }
 }
 
-// The size of a variable-length array is an expression whose names and nodes have types of their
-// own. Types are read inner part first, so only those sizes can lead from a type back to itself;
-// a damaged image must not let them, or spelling the type would go round without end.
 // Words that the walks over a tree read through by the node's kind must hold what they read: a
 // block's start names its END BLOCK (whose own words are read as nodes), and an aggregate in any
 // state but 0 names its member object, which only state 3 keeps as one.
@@ -929,6 +926,10 @@ void Loader::checkUsedMarks() const {
     }
 }
 
+// The size of a variable-length array is an expression whose names and nodes have types of their
+// own, and so is a function type's exception clause. Types are read inner part first, so only
+// those can lead from a type back to itself; a damaged image must not let them, or spelling the
+// type would go round without end.
 void Loader::checkArraySizes() const {
     // The types a node and the nodes below it name.
     auto named = [](Node *top, std::vector<TypeElem *> &out) {
@@ -982,6 +983,16 @@ void Loader::checkArraySizes() const {
             out.push_back(f->ret);
             for (int32_t i = 0; i < f->numPars; ++i)
                 out.push_back(f->pars[i]);
+            // Spelling the type spells its exception clause: the thrown types, and the names
+            // and types a noexcept expression holds.
+            if (Node *clause = f->exceptions; clause != nullptr && clause->tag == N_LIST) {
+                for (Node *e = clause->right; e != nullptr; e = e->right)
+                    if (e->down != nullptr)
+                        named(e->down, out);
+            } else if (clause != nullptr && clause->right != nullptr &&
+                       clause->right->down != nullptr) {
+                named(clause->right->down, out); // the expression of noexcept(...)
+            }
             break;
         }
         case TT_PTRMEMB:
@@ -1017,7 +1028,8 @@ void Loader::checkArraySizes() const {
                 continue;
             uint8_t &seen = state[part];
             if (seen == 1)
-                Blob::damaged("the size of an array names the array's own type");
+                Blob::damaged(
+                    "a type names itself through the size of an array or an exception clause");
             if (seen == 0) {
                 seen = 1;
                 path.push_back({part, parts(part)});

@@ -357,8 +357,7 @@ TEST(TreeImageDamage, AnArraySizedByItselfFails) {
                 std::string why = error.why();
                 if (why.find("node index out of range") != std::string::npos)
                     pastTheNodes = true;
-                else if (why.find("the size of an array names the array's own type") !=
-                         std::string::npos)
+                else if (why.find("a type names itself") != std::string::npos)
                     ++named;
             }
         }
