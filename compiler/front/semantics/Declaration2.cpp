@@ -584,6 +584,11 @@ Node *ObjectInitialization(SmallObject *object, uint64_t specifiers, Node *init,
 
 SmallObject *NewUndefName(int mode, XSYM *name) {
     BlockTables *block = CurrentScope();
+    // A scope that an error left open on a class only declared has no block: the name goes to
+    // the nearest scope around it that has one.
+    for (int level = CurrentLevel(); block == nullptr && level >= 0; --level)
+        if (SmallObject *scope = DisplayScope(level))
+            block = getBlock(scope);
     SmallObject *o = nullptr;
     if (mode == 1) {
         o = AddId(name, ObNone, block);
