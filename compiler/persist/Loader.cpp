@@ -847,11 +847,9 @@ void Loader::checkObjectWords() const {
 // A module's name tables take the objects its tree uses: the marking walks the statements and
 // reads these words as objects (DetermineUsed), some of them whatever the node's state, and the
 // printer reads the word of a handler's holder as the copy constructor of its parameter. Each
-// must name an object of the image, or nothing; the subtree of a call that the marking walks
-// must be a node of the image.
+// must name an object of the image, or nothing.
 void Loader::checkUsedMarks() const {
     std::unordered_set<const void *> objects(objects_.begin(), objects_.end());
-    std::unordered_set<const void *> nodes(nodes_.begin(), nodes_.end());
     auto object = [&objects](const void *word) {
         if (word != nullptr && objects.count(word) == 0)
             Blob::damaged("a word the marking of used objects reads names no object");
@@ -881,11 +879,6 @@ void Loader::checkUsedMarks() const {
         case N_FUN_CALL:
             if (callee != nullptr && callee->ntype != nullptr && classCLASS(callee->ntype))
                 object(x->semantic);
-            else if (callee != nullptr && callee->ntype != nullptr && x->semantic != nullptr &&
-                     nodes.count(x->semantic) == 0)
-                // The marking walks the subtree such a call holds; another node's extras can
-                // have written an object there.
-                Blob::damaged("a subtree the marking of used objects walks is no node");
             reserves(x->right != nullptr ? x->right->right : nullptr);
             break;
         case N_NEW:

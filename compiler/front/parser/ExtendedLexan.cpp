@@ -186,11 +186,9 @@ int tablePath(const LexRow &row, Lexem *lexem, int code, bool &inlineNamespace) 
             WasFriend = 1;
         if (code == LEX_STATIC)
             WasStatic = 1;
-        // restrict is a cv-qualifier token too: a declaration that starts with it reads the
-        // token's whole specifier record.
         const bool specifier = (code >= LEX_CHAR && code <= LEX_VOLATILE) || code == TOK___INT64 ||
                                code == TOK_BIT || code == TOK_FRIEND || code == TOK_TYPEDEF ||
-                               code == TOK_CONSTEXPR || code == LEX_BOOL || code == LEX_RESTRICT;
+                               code == TOK_CONSTEXPR || code == LEX_BOOL;
         if (specifier) {
             specifierValue(value);
             if (code == TOK_TYPEDEF)

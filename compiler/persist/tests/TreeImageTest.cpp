@@ -639,63 +639,54 @@ TEST(TreeImageLayout, ALinkageStatementKeepsItsText) {
     EXPECT_NE(dumpTree(*loaded).find("String: `C++'"), std::string::npos) << dumpTree(*loaded);
 }
 
-// A block's start whose end is a node of another kind fails the load: the walks over statements
-// pass a block through its end and read that end's words as nodes.
-TEST(TreeImageDamage, ABlockStartWithoutItsEndFails) {
-    TTT tree;
-    describeTypes(tree);
-    buildLongChain(tree, 2);
-    {
-        LockCurrentTTT lock(&tree);
-        Node *start = CreateNode(N_START_BLCK);
-        Node *end = CreateNode(N_END_BLOCK);
-        start->semantic = end;
-        end->semantic = start;
-        end->reserve = start;
-        start->down = end;
-        end->up = start;
-        Node *last = tree.getRoot();
-        while (last->down != nullptr)
-            last = last->down;
-        last->down = start;
-        start->up = last;
-        ASSERT_NO_THROW(load(imageOf(tree)));
-        start->semantic = CreateNode(N_COMPOUND); // whose reserve would be a block
-    }
-    try {
-        load(imageOf(tree));
-        ADD_FAILURE() << "a block start naming a COMPOUND loaded";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("block end"), std::string::npos) << error.why();
-    }
-}
-
-// A block's start whose end leads back above the start fails the load: the walks over statements
-// go on after a block from its end, and would go round without end.
-TEST(TreeImageDamage, ABlockEndLeadingBackToItsStartFails) {
-    TTT tree;
-    describeTypes(tree);
-    buildLongChain(tree, 2);
-    {
-        LockCurrentTTT lock(&tree);
-        Node *start = CreateNode(N_START_BLCK);
-        Node *end = CreateNode(N_END_BLOCK);
-        start->semantic = end;
-        end->semantic = start;
-        end->reserve = start;
-        Node *last = tree.getRoot();
-        while (last->down != nullptr)
-            last = last->down;
-        last->down = start;
-        start->up = last;
-        ASSERT_NO_THROW(load(imageOf(tree)));
-        end->down = tree.getRoot()->down;
-    }
-    try {
-        load(imageOf(tree));
-        ADD_FAILURE() << "a block end leading back to its start loaded";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("circle"), std::string::npos) << error.why();
+// A block's start whose end is a node of another kind, or whose end leads back above the start,
+// fails the load: the walks over statements pass a block through its end, read that end's words
+// as nodes and go on after the block from it.
+TEST(TreeImageDamage, ABlockStartWithoutASoundEndFails) {
+    struct Damage {
+        const char *what;
+        bool endBelowStart;
+        void (*apply)(TTT &tree, Node *start, Node *end);
+        const char *message;
+    };
+    const Damage damages[] = {
+        {"a start naming a COMPOUND, whose reserve would be a block", true,
+         [](TTT &, Node *start, Node *) { start->semantic = CreateNode(N_COMPOUND); }, "block end"},
+        // The end is reached only as the start's end, so that no Down link closes the circle.
+        {"an end leading back above its start", false,
+         [](TTT &tree, Node *, Node *end) { end->down = tree.getRoot()->down; }, "circle"},
+    };
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 2);
+        {
+            LockCurrentTTT lock(&tree);
+            Node *start = CreateNode(N_START_BLCK);
+            Node *end = CreateNode(N_END_BLOCK);
+            start->semantic = end;
+            end->semantic = start;
+            end->reserve = start;
+            if (damage.endBelowStart) {
+                start->down = end;
+                end->up = start;
+            }
+            Node *last = tree.getRoot();
+            while (last->down != nullptr)
+                last = last->down;
+            last->down = start;
+            start->up = last;
+            ASSERT_NO_THROW(load(imageOf(tree)));
+            damage.apply(tree, start, end);
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the damaged block loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
     }
 }
 
