@@ -699,7 +699,8 @@ uint32_t Loader::callSubtree(size_t i) const {
 }
 
 // The walks over a tree follow Right and Down away from the root, into the subtree a call holds,
-// from a block's start to its end (to go on after the block), and Up towards the root. The tree
+// from a block's start to its end (to go on after the block), into the values a pack holds (the
+// printer spells them), and Up towards the root. The tree
 // may share a node between two holders (an operand that the call of a converting constructor
 // takes as its argument too), but a damaged image must not send the walks round a circle, nor
 // make them reach nodes so many times over that their cost grows without bound; and no chain of
@@ -717,13 +718,22 @@ void Loader::checkNodeLinks() const {
         inRange(rawNodes_[i].down);
         up[i] = inRange(rawNodes_[i].up);
     }
-    // The block end is last: the walks reach it through the block's statements too, so it adds
-    // no cost of its own.
-    std::vector<std::array<uint32_t, 4>> below(n);
+    // The block end is fourth: the walks reach it through the block's statements too, so it
+    // adds no cost of its own. A pack's values come after it.
+    std::unordered_map<const PackBody *, const std::vector<uint32_t> *> packValues;
+    for (const RawPack &raw : packs_)
+        if (raw.body->kind == EK_VALUES)
+            packValues.emplace(raw.body, &raw.elements);
+    std::vector<std::vector<uint32_t>> below(n);
     for (size_t i = 0; i < n; ++i) {
         const int t = nodes_[i]->tag;
         const uint32_t end = t == N_START_BLCK || t == N_DECL_BLOCK ? rawNodes_[i].semantic : 0;
         below[i] = {rawNodes_[i].right, rawNodes_[i].down, inRange(callSubtree(i)), inRange(end)};
+        if (t == N_PACKINFO && semanticRef(nodes_[i]) == NodeRef::Pack)
+            if (auto found = packValues.find(static_cast<PackBody *>(nodes_[i]->semantic));
+                found != packValues.end())
+                for (uint32_t value : *found->second)
+                    below[i].push_back(inRange(value));
     }
     // Depth first from every node: a walk from a node costs the node and the walks below it.
     const uint64_t limit = std::max<uint64_t>(uint64_t(n) * 64, uint64_t(1) << 16);
@@ -737,9 +747,9 @@ void Loader::checkNodeLinks() const {
         path.emplace_back(uint32_t(start), 0);
         while (!path.empty()) {
             const uint32_t k = path.back().first;
-            const int next = path.back().second++;
-            if (next < 4) {
-                const uint32_t link = below[k][size_t(next)];
+            const size_t next = size_t(path.back().second++);
+            if (next < below[k].size()) {
+                const uint32_t link = below[k][next];
                 if (link == 0 || state[link - 1] == 2)
                     continue;
                 if (state[link - 1] == 1)
@@ -749,8 +759,8 @@ void Loader::checkNodeLinks() const {
                 continue;
             }
             uint64_t c = 1;
-            for (size_t l = 0; l < 3; ++l)
-                if (below[k][l] != 0)
+            for (size_t l = 0; l < below[k].size(); ++l)
+                if (l != 3 && below[k][l] != 0)
                     c += cost[below[k][l] - 1];
             if (c > limit)
                 Blob::damaged("the node links reach nodes too many times over");
@@ -919,14 +929,21 @@ void Loader::checkUsedMarks() const {
     }
 }
 
-// The size of a variable-length array is an expression whose names and nodes have types of their
-// own, and so is a function type's exception clause. Types are read inner part first, so only
-// those can lead from a type back to itself; a damaged image must not let them, or spelling the
-// type would go round without end.
+// A type can hold expressions whose names and nodes have types of their own: the size of an
+// array, a function type's exception clause, the expression of decltype or of a dependent type.
+// Types are read inner part first, so only those can lead from a type back to itself; a damaged
+// image must not let them, or spelling the type would go round without end.
 void Loader::checkArraySizes() const {
-    // The types a node and the nodes below it name.
+    // The types a node and the nodes the printer spells from it name: its operands and the
+    // statements after it, the subtree a call holds, a block's end and the values and types of
+    // a pack. The node links are checked already; shared nodes are walked once.
     auto named = [](Node *top, std::vector<TypeElem *> &out) {
         std::vector<Node *> work = {top};
+        std::unordered_set<Node *> seen = {top};
+        auto follow = [&work, &seen](void *link) {
+            if (auto *next = static_cast<Node *>(link); next != nullptr && seen.insert(next).second)
+                work.push_back(next);
+        };
         while (!work.empty()) {
             Node *n = work.back();
             work.pop_back();
@@ -944,14 +961,27 @@ void Loader::checkArraySizes() const {
                 else if (ref == NodeRef::Type)
                     out.push_back(static_cast<TypeElem *>(word));
             }
-            if (n->down != nullptr)
-                work.push_back(n->down);
-            if (n != top && n->right != nullptr)
-                work.push_back(n->right);
+            follow(n->down);
+            follow(n->right);
+            if ((n->tag == N_FUN_CALL || n->tag == N_START_BLCK || n->tag == N_DECL_BLOCK) &&
+                semanticRef(n) == NodeRef::Node)
+                follow(n->semantic);
+            if (n->tag == N_PACKINFO && semanticRef(n) == NodeRef::Pack && n->semantic != nullptr) {
+                auto *pack = static_cast<PackBody *>(n->semantic);
+                for (ObjectTreeOrType &e : pack->elements)
+                    if (pack->kind == EK_TYPES)
+                        out.push_back(e.type());
+                    else if (pack->kind == EK_VALUES)
+                        follow(e.node());
+            }
         }
     };
-    // The parts of a type, the types its size expressions name among them.
-    auto parts = [&named](TypeElem *t) {
+    auto tree = [&named](Node *top, std::vector<TypeElem *> &out) {
+        if (top != nullptr)
+            named(top, out);
+    };
+    // The parts of a type, the types its expressions name among them.
+    auto parts = [&tree](TypeElem *t) {
         std::vector<TypeElem *> out;
         switch (t->tag) {
         case TT_MODF:
@@ -962,15 +992,48 @@ void Loader::checkArraySizes() const {
         case TT_RREFERENCE:
         case TT_CLOSURE:
         case TT_ENFOLDING:
+        case TT_ENFOLDING_SHIFT:
             out.push_back(static_cast<TypeWithBase *>(t)->base);
+            break;
+        case TT_MEMSPEC:
+            out.push_back(static_cast<MemSpecType *>(t)->base);
             break;
         case TT_ARRAY: {
             auto *a = static_cast<ArrayType *>(t);
             out.push_back(a->base);
-            if ((a->flags & 1) != 0 && a->dim != nullptr)
-                named(a->dim, out);
+            if ((a->flags & 1) != 0)
+                tree(a->dim, out);
             break;
         }
+        case TT_ARRAY_NEW:
+            out.push_back(static_cast<ArrayNewType *>(t)->base);
+            tree(static_cast<ArrayNewType *>(t)->dim, out);
+            break;
+        case TT_ARRAY_PRE: {
+            auto *a = static_cast<ArrayPreType *>(t);
+            out.push_back(a->base);
+            out.push_back(a->calculated);
+            tree(a->bound, out);
+            break;
+        }
+        case TT_NODE:
+            tree(static_cast<NodeType *>(t)->node, out);
+            break;
+        case TT_QUAL:
+            tree(static_cast<QualType *>(t)->node, out);
+            break;
+        case TT_DECLTYPE:
+            out.push_back(static_cast<DecltypeType *>(t)->computed);
+            tree(static_cast<DecltypeType *>(t)->node, out);
+            break;
+        case TT_INST:
+            for (int32_t i = 0; i < static_cast<InstType *>(t)->numArgs; ++i)
+                out.push_back(static_cast<InstType *>(t)->args[i]);
+            break;
+        case TT_INST_ID:
+            for (int32_t i = 0; i < static_cast<InstIdType *>(t)->numArgs; ++i)
+                out.push_back(static_cast<InstIdType *>(t)->args[i]);
+            break;
         case TT_FUNC: {
             auto *f = static_cast<FuncType *>(t);
             out.push_back(f->ret);
@@ -980,11 +1043,9 @@ void Loader::checkArraySizes() const {
             // and types a noexcept expression holds.
             if (Node *clause = f->exceptions; clause != nullptr && clause->tag == N_LIST) {
                 for (Node *e = clause->right; e != nullptr; e = e->right)
-                    if (e->down != nullptr)
-                        named(e->down, out);
-            } else if (clause != nullptr && clause->right != nullptr &&
-                       clause->right->down != nullptr) {
-                named(clause->right->down, out); // the expression of noexcept(...)
+                    tree(e->down, out);
+            } else if (clause != nullptr && clause->right != nullptr) {
+                tree(clause->right->down, out); // the expression of noexcept(...)
             }
             break;
         }
@@ -1021,8 +1082,7 @@ void Loader::checkArraySizes() const {
                 continue;
             uint8_t &seen = state[part];
             if (seen == 1)
-                Blob::damaged(
-                    "a type names itself through the size of an array or an exception clause");
+                Blob::damaged("a type names itself through an expression it holds");
             if (seen == 0) {
                 seen = 1;
                 path.push_back({part, parts(part)});

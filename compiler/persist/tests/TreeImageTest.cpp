@@ -17,6 +17,7 @@
 #include "compiler/tree/TTTContainers.h"
 #include "compiler/tree/TreeMemory.h"
 #include "compiler/tree/TypeChains.h"
+#include "compiler/tree/TypeQueries.h"
 #include "compiler/tree/TypesDescription.h"
 
 #include <gtest/gtest.h>
@@ -855,6 +856,103 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
             ADD_FAILURE() << "the damaged tree loaded";
         } catch (const OFILE::OFileErr &error) {
             EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
+                << error.why();
+        }
+    }
+}
+
+// Spelling a type spells the expressions it holds, and what those name: the operands of an
+// array's size, the subtree a call there holds, the values of a pack, the expression of decltype,
+// and the arguments of an instance type. A conversion deep in them to the type itself fails the
+// load, as does a pack whose value leads back to the pack.
+TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
+    struct Shape {
+        const char *what;
+        // The type to hold, built around hook, a conversion to int.
+        TypeElem *(*build)(Node *hook);
+        // The damage: by default the conversion is turned to the type itself.
+        void (*damage)(Node *hook, TypeElem *type);
+        const char *message;
+    };
+    auto toItself = [](Node *hook, TypeElem *type) { hook->semantic = type; };
+    const Shape shapes[] = {
+        {"an operand of the size",
+         [](Node *hook) -> TypeElem * {
+             return addArray(getFundamentalType(TP_INT),
+                             CreateUnTree(CreateNode(N_UNARY_MINUS), hook));
+         },
+         toItself, "names itself"},
+        {"the subtree a call in the size holds",
+         [](Node *hook) -> TypeElem * {
+             Node *callee = CreateNode(N_DATUM);
+             callee->ntype = getFundamentalType(TP_INT);
+             Node *call = CreateUnTree(CreateNode(N_FUN_CALL), callee);
+             call->semantic = hook;
+             return addArray(getFundamentalType(TP_INT), call);
+         },
+         toItself, "names itself"},
+        {"a value of a pack in the size",
+         [](Node *hook) -> TypeElem * {
+             auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
+             values->elements[0] = ObjectTreeOrType(hook);
+             Node *pack = CreateNode(N_PACKINFO);
+             pack->semantic = values;
+             return addArray(getFundamentalType(TP_INT), pack);
+         },
+         toItself, "names itself"},
+        {"the expression of decltype",
+         [](Node *hook) -> TypeElem * {
+             return getDecltypeType(CreateUnTree(CreateNode(N_UNARY_MINUS), hook),
+                                    getFundamentalType(TP_INT));
+         },
+         toItself, "names itself"},
+        {"an instance type over an array whose size is the conversion",
+         [](Node *hook) -> TypeElem * {
+             TypeElem *array = addArray(getFundamentalType(TP_INT), hook);
+             return getInstType(
+                 ReserveObject(TTT::get_ttt()->getRootBlock(), ObTypedef), 1,
+                 new (AllocTTT) TypeElem *[1] { array });
+         },
+         toItself, "names itself"},
+        {"a pack in the size whose value leads back to the pack",
+         [](Node *hook) -> TypeElem * {
+             auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
+             values->elements[0] = ObjectTreeOrType(hook);
+             Node *pack = CreateNode(N_PACKINFO);
+             pack->semantic = values;
+             return addArray(getFundamentalType(TP_INT), pack);
+         },
+         [](Node *hook, TypeElem *type) {
+             // The conversion gets the pack as its operand.
+             hook->right = CreateNode(N_EMPTY);
+             hook->right->down = NDE(type);
+         },
+         "circle"},
+    };
+    for (const Shape &shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        Node *hook = nullptr;
+        TypeElem *type = nullptr;
+        {
+            LockCurrentTTT lock(&tree);
+            hook = CreateNode(N_TYPE_CONV);
+            hook->semantic = getFundamentalType(TP_INT);
+            type = shape.build(hook);
+            setTypedefType(ReserveObject(tree.getRootBlock(), ObTypedef), type);
+        }
+        ASSERT_NO_THROW(load(imageOf(tree)));
+        {
+            LockCurrentTTT lock(&tree);
+            shape.damage(hook, type);
+        }
+        try {
+            load(imageOf(tree));
+            ADD_FAILURE() << "the type spelled through itself loaded";
+        } catch (const OFILE::OFileErr &error) {
+            EXPECT_NE(std::string(error.why()).find(shape.message), std::string::npos)
                 << error.why();
         }
     }
