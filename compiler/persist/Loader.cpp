@@ -54,6 +54,7 @@ void Loader::load(TTT *tree) {
     resolveBlocks();
     resolveObjects();
     checkObjectWords();
+    checkOwners();
     checkUsedMarks();
     resolvePacks();
     resolveCValues();
@@ -851,6 +852,23 @@ void Loader::checkObjectWords() const {
         if (type != nullptr && !grpFUNC(type) &&
             !(NUM(type, true) == TT_FUND && FND(type) == TP_NONE))
             Blob::damaged("a function's type is no function type");
+    }
+}
+
+// Naming an entity, encoding its name and finding what encloses it walk from an object to its
+// owner until there is none: a damaged image must not bring that chain back on itself.
+void Loader::checkOwners() const {
+    std::unordered_map<SmallObject *, uint8_t> seen; // 1 on the chain being followed, 2 ends
+    for (SmallObject *start : objects_) {
+        SmallObject *o = start;
+        while (o != nullptr && seen[o] == 0) {
+            seen[o] = 1;
+            o = getMembOwner(o);
+        }
+        if (o != nullptr && seen[o] == 1)
+            Blob::damaged("the owners of an object run in a circle");
+        for (o = start; o != nullptr && seen[o] == 1; o = getMembOwner(o))
+            seen[o] = 2;
     }
 }
 

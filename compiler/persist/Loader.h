@@ -147,6 +147,7 @@ private:
     void resolvePacks();
     void resolveCValues();
     void checkArraySizes() const;
+    void checkOwners() const;
     void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth);
 
     Blob &image_;

@@ -800,9 +800,9 @@ TEST_F(TreeImageTest, AFunctionOfAnotherTypeFails) {
 }
 
 // What the readers of a loaded tree take without looking: the marking of used objects reads the
-// reserve word of a typed allocation as an object, and the printer names a compound scope by
-// the number of its block and reads a handler's holder as naming a copy constructor. A tree that
-// lacks them fails the load.
+// reserve word of a typed allocation as an object, the printer names a compound scope by the
+// number of its block and reads a handler's holder as naming a copy constructor, and every walk
+// to the enclosing scopes ends. A tree that lacks them fails the load.
 TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
     struct Damage {
         const char *what;
@@ -840,6 +840,20 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
              setFunType(ReserveObject(tree.getRootBlock(), ObFun), type);
          },
          "thrown type is no type"},
+        {"a class that owns itself",
+         [](TTT &tree) {
+             SmallObject *c = makeClass(tree.getRootBlock(), "C", CM_STRUCT, 4);
+             setMembOwner(c, c);
+         },
+         "owners of an object run in a circle"},
+        {"a class whose member class owns it",
+         [](TTT &tree) {
+             SmallObject *outer = makeClass(tree.getRootBlock(), "O", CM_STRUCT, 4);
+             SmallObject *inner = makeClass(getBlock(outer), "I", CM_STRUCT, 4);
+             setMembOwner(inner, outer);
+             setMembOwner(outer, inner);
+         },
+         "owners of an object run in a circle"},
     };
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
