@@ -9,6 +9,7 @@
 #include "compiler/kvfront/driver/Driver.h"
 #include "compiler/kvfront/driver/FileNames.h"
 #include "compiler/kvfront/driver/MemPools.h"
+#include "compiler/kvfront/driver/Messages.h"
 #include "compiler/kvfront/driver/XOptions.h"
 #include "compiler/kvfront/expr/OperatorTypes.h"
 #include "compiler/kvfront/gen/Generation.h"
@@ -919,6 +920,10 @@ void generateStatement(Node *statement) {
             bool leaves = NeverReturns(statement);
             generateExpressionStatement(statement);
             Generating.transferred = leaves;
+        } else if (ErrorCount != 0) {
+            // A statement that typing refused (a cast it could not make, a case label that is no
+            // constant) keeps its first kind: it was reported and writes nothing.
+            dropStatement(statement);
         } else {
             SourcePlace place = placeOf(statement);
             UnexpectedNode(&place);
