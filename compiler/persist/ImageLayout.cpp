@@ -74,6 +74,8 @@ NodeRef semanticRef(Node *n) {
     case N_CATCH:
     case 136:
     case 137:
+    case 139: // __classid and __uuidof name their class's type
+    case 140:
     case 142:
         return NodeRef::Type;
     case N_INDR_PTR:

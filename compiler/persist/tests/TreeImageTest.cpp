@@ -640,6 +640,27 @@ TEST(TreeImageLayout, ALinkageStatementKeepsItsText) {
     EXPECT_NE(dumpTree(*loaded).find("String: `C++'"), std::string::npos) << dumpTree(*loaded);
 }
 
+// __classid and __uuidof name their class's type, which the printer spells: the image holds it
+// as a type.
+TEST(TreeImageLayout, ClassIdAndUuidOfKeepTheirType) {
+    for (NodeTag tag : {N_CLASSID, N_UUIDOF}) {
+        TTT tree;
+        describeTypes(tree);
+        buildLongChain(tree, 1);
+        {
+            LockCurrentTTT lock(&tree);
+            SmallObject *cls = makeClass(tree.getRootBlock(), "K", CM_CLASS, 4);
+            Node *n = CreateNode(tag);
+            n->semantic = getClassType(cls);
+            n->ntype = getFundamentalType(TP_INT);
+            appendStatement(tree, n);
+        }
+        std::unique_ptr<TTT> loaded = load(imageOf(tree));
+        EXPECT_EQ(compareTrees(tree, *loaded), "");
+        EXPECT_NE(dumpTree(*loaded).find("CLASS=class K();"), std::string::npos) << dumpTree(*loaded);
+    }
+}
+
 // A block's start whose end is a node of another kind, or whose end leads back above the start,
 // fails the load: the walks over statements pass a block through its end, read that end's words
 // as nodes and go on after the block from it.
