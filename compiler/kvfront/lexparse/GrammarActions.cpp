@@ -117,21 +117,26 @@ void closeAbandonedScopes(bool inMemberList) {
     SetExprExpected(0);
     ResetCondExpr();
     BracketDepth = 0;
-    bool dropped = false;
     for (;;) {
         Object scope = AtOuterLevel() ? nullptr : CurrentScope();
         int32_t kind = scope != nullptr ? objKind(scope) : 0;
         bool opened = kind == 6 || kind == 7 || kind == 8 || kind == 10 ||
                       (kind >= 19 && kind <= 21) ||
                       (kind == 9 && (!inMemberList || getForward(scope) == 0));
-        if (!opened)
-            break;
-        LevelDown();
-        dropped = true;
-    }
-    // Scopes that the dropped ones left pending are gone with them.
-    if (dropped)
+        if (opened) {
+            CurrentBlock()[2] = 0;
+            LevelDown();
+            continue;
+        }
+        // The scopes that the abandoned declarator opened for its qualifiers, or the scope around
+        // a friend, which its declaration would have closed.
+        auto pending = static_cast<int32_t>(CurrentBlock()[2]);
         CurrentBlock()[2] = 0;
+        if (pending <= 0)
+            break;
+        for (int32_t i = 0; i < pending && !AtOuterLevel(); ++i)
+            LevelDown();
+    }
     // An error inside a function body gives up the rest of the body: what follows its "}" is read
     // as the declarations it is.
     int32_t bodyDepth = -1;

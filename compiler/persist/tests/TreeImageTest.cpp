@@ -657,7 +657,8 @@ TEST(TreeImageLayout, ClassIdAndUuidOfKeepTheirType) {
         }
         std::unique_ptr<TTT> loaded = load(imageOf(tree));
         EXPECT_EQ(compareTrees(tree, *loaded), "");
-        EXPECT_NE(dumpTree(*loaded).find("CLASS=class K();"), std::string::npos) << dumpTree(*loaded);
+        EXPECT_NE(dumpTree(*loaded).find("CLASS=class K();"), std::string::npos)
+            << dumpTree(*loaded);
     }
 }
 
