@@ -1190,15 +1190,19 @@ void Loader::resolveNodes() {
                 e = e->right;
             }
         }
-        if (!raw.elements.empty()) {
+        // Every cell of a declaration, an aggregate or a compound literal has its element
+        // description, which the printer and the writer read from each one.
+        if (t == N_DATUM || t == N_AGGREGATE || t == 136) {
             Node *e = n->right;
             for (const RawElement &element : raw.elements) {
                 if (e == nullptr)
                     Blob::damaged("an element list is longer than its node's");
-                cellOnly(e, element.gts != nullptr);
+                cellOnly(e, true);
                 resolveElement(e, element);
                 e = e->right;
             }
+            if (e != nullptr)
+                Blob::damaged("an element list is shorter than its node's");
         }
         if (raw.hasRightObjects && n->right != nullptr) {
             cellOnly(n->right, raw.rightSemantic != 0 || raw.rightReserve != 0);

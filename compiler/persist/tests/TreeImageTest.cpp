@@ -994,6 +994,38 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
     }
 }
 
+// The writer and the printer read an element description from every cell of a declaration: an
+// image whose cells run on past the declaration's element list, into a node that is no cell,
+// fails the load.
+TEST(TreeImageDamage, ADeclarationsCellsPastItsElementsFail) {
+    TTT tree;
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+    {
+        LockCurrentTTT lock(&tree);
+        for (uint32_t i = 0; i < 2; ++i) {
+            Node *datum = CreateUnTree(CreateNode(N_DATUM), CreateNode(N_RETURN));
+            datum->semantic = ReserveObject(tree.getRootBlock(), ObVar);
+            datum->right->pos.line = int32_t(MARK + 30 + i);
+            appendStatement(tree, datum);
+        }
+    }
+    std::vector<uint8_t> bytes = imageOf(tree);
+    ASSERT_NO_THROW(load(bytes));
+    // A cell's record: its tag, Right, Left and Down, its number, file and line. The first
+    // cell's Right gets the second cell's Down, the initialiser below it.
+    size_t first = markAt(bytes, MARK + 30) - 24;
+    size_t second = markAt(bytes, MARK + 31) - 24;
+    putWord(bytes, first + 4, word(bytes, second + 12));
+    try {
+        load(bytes);
+        ADD_FAILURE() << "a declaration with more cells than elements loaded";
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find("element list is shorter"), std::string::npos)
+            << error.why();
+    }
+}
+
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
     TTT tree;
     markedTree(tree, 7);
