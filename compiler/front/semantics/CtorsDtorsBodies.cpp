@@ -69,6 +69,16 @@ Node *MakeMemberBody(int attach, Node *initList, Node *body) {
     }
     if (!isDefinitionRoot(definition))
         return nullptr;
+    // A second definition in the class, refused at its head, names the function whose first
+    // stored body has filled the definition already: its body is dropped, and the definition
+    // is not listed a second time.
+    if (Operand(definition, 1) != nullptr) {
+        if (body != nullptr)
+            DestroyTree(body, 1);
+        if (initList != nullptr)
+            DestroyTree(initList, 1);
+        return nullptr;
+    }
     putOperand(definition, 1, ProcessExceptions(f, body));
     if (definition->tag != N_DESTRUCTOR || initList != nullptr)
         putOperand(definition, 0, initList);
