@@ -40,6 +40,17 @@ std::unique_ptr<TTT> load(const std::vector<uint8_t> &bytes) {
     return std::unique_ptr<TTT>(container.createTTT());
 }
 
+// Loading the bytes fails with the library's error, whose text holds the message.
+void expectLoadFails(const std::vector<uint8_t> &bytes, const std::string &message,
+                     const char *what) {
+    try {
+        load(bytes);
+        ADD_FAILURE() << what;
+    } catch (const OFILE::OFileErr &error) {
+        EXPECT_NE(std::string(error.why()).find(message), std::string::npos) << error.why();
+    }
+}
+
 uint32_t word(const std::vector<uint8_t> &bytes, size_t at) {
     uint32_t v;
     std::memcpy(&v, bytes.data() + at, 4);
@@ -501,13 +512,7 @@ TEST(TreeImageDamage, LinksInACircleFail) {
         }
         ASSERT_GE(nodes.size(), 4u);
         damage.apply(nodes);
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the damaged links loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), damage.message, "the damaged links loaded");
     }
 }
 
@@ -536,13 +541,7 @@ TEST(TreeImageDamage, SharedNodesLoadUntilAWalkReachesThemWithoutBound) {
             EXPECT_EQ(compareTrees(tree, *loaded), "");
             continue;
         }
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the walk without bound loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find("too many times"), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), "too many times", "the walk without bound loaded");
     }
 }
 
@@ -588,13 +587,7 @@ TEST(TreeImageDamage, ACallsSubtreeInACircleOrSharedFails) {
             EXPECT_EQ(compareTrees(tree, *loaded), "");
             continue;
         }
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the damaged call loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), damage.message, "the damaged call loaded");
     }
 }
 
@@ -615,13 +608,7 @@ TEST(TreeImageDamage, ACallOfAnOperandWithoutTypeHoldsNoSubtree) {
     ASSERT_NO_THROW(load(bytes));
     // The line, the column and the serial number, then the semantic word.
     putWord(bytes, markAt(bytes, MARK + 20) + 12, 1);
-    try {
-        load(bytes);
-        ADD_FAILURE() << "a call without a typed callee held a subtree";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("holds a subtree"), std::string::npos)
-            << error.why();
-    }
+    expectLoadFails(bytes, "holds a subtree", "a call without a typed callee held a subtree");
 }
 
 // A linkage statement keeps its text, which the printer shows as an assembly statement's.
@@ -703,13 +690,7 @@ TEST(TreeImageDamage, ABlockStartWithoutASoundEndFails) {
             ASSERT_NO_THROW(load(imageOf(tree)));
             damage.apply(tree, start, end);
         }
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the damaged block loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), damage.message, "the damaged block loaded");
     }
 }
 
@@ -765,13 +746,7 @@ TEST(TreeImageDamage, WordsThePrinterReadsAsObjectsFail) {
         }
         ASSERT_NO_THROW(load(imageOf(tree)));
         damage.apply(statement);
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the damaged words loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), damage.message, "the damaged words loaded");
     }
 }
 
@@ -887,14 +862,23 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
             LockCurrentTTT lock(&tree);
             damage.apply(tree);
         }
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the damaged tree loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(damage.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), damage.message, "the damaged tree loaded");
     }
+}
+
+// The kernel's types and a block of one statement under the root.
+void oneStatementTree(TTT &tree) {
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+}
+
+// An array whose size is a pack of one value, the node given.
+TypeElem *arraySizedByPack(Node *value) {
+    auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
+    values->elements[0] = ObjectTreeOrType(value);
+    Node *pack = CreateNode(N_PACKINFO);
+    pack->semantic = values;
+    return addArray(getFundamentalType(TP_INT), pack);
 }
 
 // Spelling a type spells the expressions it holds, and what those name: the operands of an
@@ -927,15 +911,7 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
              return addArray(getFundamentalType(TP_INT), call);
          },
          toItself, "names itself"},
-        {"a value of a pack in the size",
-         [](Node *hook) -> TypeElem * {
-             auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
-             values->elements[0] = ObjectTreeOrType(hook);
-             Node *pack = CreateNode(N_PACKINFO);
-             pack->semantic = values;
-             return addArray(getFundamentalType(TP_INT), pack);
-         },
-         toItself, "names itself"},
+        {"a value of a pack in the size", arraySizedByPack, toItself, "names itself"},
         {"the expression of decltype",
          [](Node *hook) -> TypeElem * {
              return getDecltypeType(CreateUnTree(CreateNode(N_UNARY_MINUS), hook),
@@ -950,14 +926,7 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
                  new (AllocTTT) TypeElem *[1] { array });
          },
          toItself, "names itself"},
-        {"a pack in the size whose value leads back to the pack",
-         [](Node *hook) -> TypeElem * {
-             auto *values = new (AllocTTT) PackBody(EK_VALUES, false, 1);
-             values->elements[0] = ObjectTreeOrType(hook);
-             Node *pack = CreateNode(N_PACKINFO);
-             pack->semantic = values;
-             return addArray(getFundamentalType(TP_INT), pack);
-         },
+        {"a pack in the size whose value leads back to the pack", arraySizedByPack,
          [](Node *hook, TypeElem *type) {
              // The conversion gets the pack as its operand.
              hook->right = CreateNode(N_EMPTY);
@@ -968,8 +937,7 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
     for (const Shape &shape : shapes) {
         SCOPED_TRACE(shape.what);
         TTT tree;
-        describeTypes(tree);
-        buildLongChain(tree, 1);
+        oneStatementTree(tree);
         Node *hook = nullptr;
         TypeElem *type = nullptr;
         {
@@ -984,13 +952,7 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
             LockCurrentTTT lock(&tree);
             shape.damage(hook, type);
         }
-        try {
-            load(imageOf(tree));
-            ADD_FAILURE() << "the type spelled through itself loaded";
-        } catch (const OFILE::OFileErr &error) {
-            EXPECT_NE(std::string(error.why()).find(shape.message), std::string::npos)
-                << error.why();
-        }
+        expectLoadFails(imageOf(tree), shape.message, "the type spelled through itself loaded");
     }
 }
 
@@ -999,8 +961,7 @@ TEST(TreeImageDamage, ATypeSpelledThroughItsOwnExpressionFails) {
 // fails the load.
 TEST(TreeImageDamage, ADeclarationsCellsPastItsElementsFail) {
     TTT tree;
-    describeTypes(tree);
-    buildLongChain(tree, 1);
+    oneStatementTree(tree);
     {
         LockCurrentTTT lock(&tree);
         for (uint32_t i = 0; i < 2; ++i) {
@@ -1017,13 +978,8 @@ TEST(TreeImageDamage, ADeclarationsCellsPastItsElementsFail) {
     size_t first = markAt(bytes, MARK + 30) - 24;
     size_t second = markAt(bytes, MARK + 31) - 24;
     putWord(bytes, first + 4, word(bytes, second + 12));
-    try {
-        load(bytes);
-        ADD_FAILURE() << "a declaration with more cells than elements loaded";
-    } catch (const OFILE::OFileErr &error) {
-        EXPECT_NE(std::string(error.why()).find("element list is shorter"), std::string::npos)
-            << error.why();
-    }
+    expectLoadFails(bytes, "element list is shorter",
+                    "a declaration with more cells than elements loaded");
 }
 
 TEST(TreeImageDamage, AValueNestedInItselfFails) {
