@@ -278,11 +278,11 @@ functionBodyOrTry: functionBody { $$.value = W(MakeMemberBody(0, nullptr, nullpt
     ;
 functionTry: "try" { DeclareJumpSupport(); $$.value = W(DeclareJumpBuffer()); } ;
 constructorDeclaration: constructorHead constructorBody
-      { $$.value = W(SpecialFunction(O($1.value), N($2.value))); CloseFunctionScope(1); ClosePendingScopes(); SetCtorInitPermission(0); }
+      { $$.value = W(SpecialFunction(O($1.value), N($2.value))); if ($1.value != 0) CloseFunctionScope(1); ClosePendingScopes(); SetCtorInitPermission(0); }
     | constructorHead xlxmSuspendedBody
-      { SpecialFunction(O($1.value), nullptr); CloseFunctionScope(0); ClosePendingScopes(); RegisterSuspendedMember(O($1.value)); SetParseContext(4); SetCtorInitPermission(0); $$.value = 0; }
+      { SpecialFunction(O($1.value), nullptr); if ($1.value != 0) CloseFunctionScope(0); ClosePendingScopes(); RegisterSuspendedMember(O($1.value)); SetParseContext(4); SetCtorInitPermission(0); $$.value = 0; }
     | constructorHead ";"
-      { CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); SetCtorInitPermission(0); $$.value = 0; }
+      { if ($1.value != 0) CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); SetCtorInitPermission(0); $$.value = 0; }
     ;
 constructorHead: declSpecifierSeq constructorDeclarator { SetTypeSpecSeen(0); $$.value = W(DeclareConstructor($1.value, $1.extra, B($2.value))); }
     | constructorDeclarator { SetTypeSpecSeen(0); $$.value = W(DeclareConstructor(EmptyValue.specifiers, W(EmptyValue.type), B($1.value))); }
@@ -316,11 +316,11 @@ memInitializerArgs: "(" expressionList ")" { $$.value = $2.value; }
     | xlxmEmptyList { $$.value = 0; }
     ;
 destructorDeclaration: destructorHead functionBodyOrTry
-      { $$.value = W(SpecialFunction(O($1.value), N($2.value))); CloseFunctionScope(1); ClosePendingScopes(); }
+      { $$.value = W(SpecialFunction(O($1.value), N($2.value))); if ($1.value != 0) CloseFunctionScope(1); ClosePendingScopes(); }
     | destructorHead xlxmSuspendedBody
-      { SpecialFunction(O($1.value), nullptr); CloseFunctionScope(0); ClosePendingScopes(); RegisterSuspendedMember(O($1.value)); SetParseContext(4); $$.value = 0; }
+      { SpecialFunction(O($1.value), nullptr); if ($1.value != 0) CloseFunctionScope(0); ClosePendingScopes(); RegisterSuspendedMember(O($1.value)); SetParseContext(4); $$.value = 0; }
     | destructorHead ";"
-      { CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); $$.value = 0; }
+      { if ($1.value != 0) CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); $$.value = 0; }
     ;
 destructorHead: declSpecifierSeq destructorId exceptionSpecOpt initializerOpt
       { $$.value = W(DestructorDeclarator($2.value, $1.value, $1.extra, $2.extra, N($3.value), N($4.extra), $4.value)); }
@@ -332,7 +332,7 @@ conversionDeclaration: conversionHead functionBodyOrTry
     | conversionHead xlxmSuspendedBody
       { if (SpecialFunction(O($1.value), nullptr) != nullptr) CloseFunctionScope(0); ClosePendingScopes(); RegisterSuspendedMember(O($1.value)); SetParseContext(4); $$.value = 0; }
     | conversionHead ";"
-      { CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); $$.value = 0; }
+      { if ($1.value != 0) CloseFunctionScope(0); ClosePendingScopes(); CheckMemberOutsideClass(O($1.value)); SetParseContext(4); $$.value = 0; }
     ;
 conversionHead: xlxmFunctionSpecifiers conversionDeclarator exceptionSpecOpt initializerOpt
       { $$.value = W(ConversionDeclarator($2.value, $1.value, $1.extra, T($2.extra), N($3.value), $2.object, N($4.extra), $4.value)); }
