@@ -219,15 +219,23 @@ void RegisterSuspendedMember(Object member) {
     SuspendedBodyRecord *record = ClassBodyList();
     if (record == nullptr)
         return;
-    if (member == nullptr) {
-        member = NewNamedObject(FindOrAddName("ERROR"), 7);
-    } else if (int32_t kind = objKind(member); kind != 6 && kind != 7 && kind != 8 && kind != 19) {
+    auto isFunction = [](Object o) {
+        int32_t kind = objKind(o);
+        return kind == 6 || kind == 7 || kind == 8 || kind == 19;
+    };
+    if (member != nullptr && !isFunction(member)) {
         Object last = LastObject(CurrentBlock());
         TypeChain type = last != nullptr ? getType(last) : nullptr;
         member = type != nullptr ? reinterpret_cast<Object>(type[2]) : nullptr;
         if (member == nullptr)
             return;
+        // A declaration that an error left as no function (a destructor refused as a second
+        // declaration of the class's name) has its body read by a record of its own.
+        if (!isFunction(member))
+            member = nullptr;
     }
+    if (member == nullptr)
+        member = NewNamedObject(FindOrAddName("ERROR"), 7);
     if (record->lastMember == nullptr) {
         setSuspended(member, member);
     } else {
