@@ -746,6 +746,7 @@ bool isValueExpression(int32_t kind) {
     case 82:
     case 86:
     case 87:
+    case 98: // a member pointer constant, whose data the generation walk defined
         return true;
     default:
         // 95 and 96 are the bool and wide character constants.
