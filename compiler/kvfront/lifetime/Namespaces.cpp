@@ -17,6 +17,7 @@
 #include "compiler/kvfront/tables/Lookup.h"
 #include "compiler/kvfront/tables/NameTexts.h"
 #include "compiler/kvfront/tables/PredefinedNames.h"
+#include "compiler/kvfront/tables/Tables.h"
 #include "compiler/kvfront/tables/TypeChains.h"
 
 #include <string>
@@ -269,6 +270,14 @@ void CloseNamespace() {
 
 void NamespaceAlias(NameRecord *alias) {
     AcceptToken(Assign);
+    // A class takes no namespace alias among its members: one declared there would be a
+    // namespace among the class's members.
+    if (InClassScope()) {
+        Error(218, nullptr);
+        ParseNamespaceName();
+        ExpectToken(Semicolon);
+        return;
+    }
     Object earlier = LookupInBlock(CurrentBlock(), nullptr, alias, 0);
     if (earlier != nullptr && objKind(earlier) == 17) {
         Object named = ParseNamespaceName();
