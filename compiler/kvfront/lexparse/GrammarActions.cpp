@@ -123,17 +123,20 @@ void closeAbandonedScopes(bool inMemberList) {
         bool opened = kind == 6 || kind == 7 || kind == 8 || kind == 10 ||
                       (kind >= 19 && kind <= 21) ||
                       (kind == 9 && (!inMemberList || getForward(scope) == 0));
+        // A function refused before it had a block has no count of its own.
+        Block block = CurrentBlock();
         if (opened) {
-            CurrentBlock()[2] = 0;
+            if (block != nullptr)
+                block[2] = 0;
             LevelDown();
             continue;
         }
         // The scopes that the abandoned declarator opened for its qualifiers, or the scope around
         // a friend, which its declaration would have closed.
-        auto pending = static_cast<int32_t>(CurrentBlock()[2]);
-        CurrentBlock()[2] = 0;
+        auto pending = block != nullptr ? static_cast<int32_t>(block[2]) : 0;
         if (pending <= 0)
             break;
+        block[2] = 0;
         for (int32_t i = 0; i < pending && !AtOuterLevel(); ++i)
             LevelDown();
     }
