@@ -149,7 +149,11 @@ Node *FunctionalTypeConversion(intptr_t specifiers, Object typeName, Node *argum
     case Target::None:
         break;
     }
-    InternalErrorIn(nullptr, "wrong type in function-like conversion", "FunctionalTypeConversion");
+    // A type name that an earlier error left without its type (a typedef whose declaration
+    // failed) was reported with it.
+    if (ErrorCount == 0)
+        InternalErrorIn(nullptr, "wrong type in function-like conversion",
+                        "FunctionalTypeConversion");
     FreeTree(arguments, true);
     return nullptr;
 }

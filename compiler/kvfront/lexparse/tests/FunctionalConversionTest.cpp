@@ -77,6 +77,9 @@ TEST_F(Functional, TheKindOfTypeChoosesTheConversion) {
         {0, 1, -1, "wrong type in function-like conversion in FunctionalTypeConversion()"},
     };
     for (const Case &c : cases) {
+        // Each conversion as the first error of its unit: after an error a type without a kind
+        // is one that the error left so, and is not reported again.
+        ErrorCount = 0;
         Node *arguments = c.elements < 0 ? nullptr : list(c.elements);
         Node *result = FunctionalTypeConversion(c.specifiers, nullptr, arguments);
         EXPECT_EQ(result != nullptr ? result->kind : -1, c.kind) << c.specifiers;
@@ -87,6 +90,9 @@ TEST_F(Functional, TheKindOfTypeChoosesTheConversion) {
         std::string out = printed();
         EXPECT_NE(out.find(c.message), std::string::npos) << c.specifiers << ": " << out;
     }
+    ErrorCount = 1;
+    EXPECT_EQ(FunctionalTypeConversion(0, nullptr, list(1)), nullptr);
+    EXPECT_EQ(printed(), "");
 }
 
 TEST_F(Functional, AClassWithoutADefaultConstructorCannotBeMadeFromNothing) {
