@@ -81,6 +81,7 @@ NodeRef semanticRef(Node *n) {
     case N_INDR_PTR:
         return NodeRef::Count;
     case N_MEMBER:
+    case 145: // TEMPLATE-REF: the member template's name, as a member's
         return NodeRef::Ident;
     case 98: // QUAL_NAME: an object only where the node says its word points into a table
         return n->state == NS_PTR_TO_TABLE ? NodeRef::Object : NodeRef::Plain;

@@ -69,6 +69,12 @@ void appendStatement(TTT &tree, Node *statement) {
     BindNodes(last, statement, 0);
 }
 
+// The kernel's types and a block of one statement under the root.
+void oneStatementTree(TTT &tree) {
+    describeTypes(tree);
+    buildLongChain(tree, 1);
+}
+
 class TreeImageTest : public ::testing::Test {
 protected:
     TreeImageTest() {
@@ -649,6 +655,23 @@ TEST(TreeImageLayout, ClassIdAndUuidOfKeepTheirType) {
     }
 }
 
+// The name of a member template in a dependent qualified name is an identifier, as a member's
+// name is: the image holds it as one.
+TEST(TreeImageLayout, ATemplateMemberNameKeepsItsIdentifier) {
+    TTT tree;
+    oneStatementTree(tree);
+    {
+        LockCurrentTTT lock(&tree);
+        Node *n = CreateNode(N_TEMPLATE_REF);
+        n->semantic = find_in_hash("apply", true);
+        appendStatement(tree, n);
+    }
+    std::unique_ptr<TTT> loaded = load(imageOf(tree));
+    EXPECT_EQ(compareTrees(tree, *loaded), "");
+    EXPECT_NE(dumpTree(*loaded).find("Template member: apply"), std::string::npos)
+        << dumpTree(*loaded);
+}
+
 // A block's start whose end is a node of another kind, or whose end leads back above the start,
 // fails the load: the walks over statements pass a block through its end, read that end's words
 // as nodes and go on after the block from it.
@@ -864,12 +887,6 @@ TEST(TreeImageDamage, WordsTheReadersTakeForGrantedFail) {
         }
         expectLoadFails(imageOf(tree), damage.message, "the damaged tree loaded");
     }
-}
-
-// The kernel's types and a block of one statement under the root.
-void oneStatementTree(TTT &tree) {
-    describeTypes(tree);
-    buildLongChain(tree, 1);
 }
 
 // An array whose size is a pack of one value, the node given.
