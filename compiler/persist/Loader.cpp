@@ -58,7 +58,7 @@ void Loader::load(TTT *tree) {
     checkUsedMarks();
     resolvePacks();
     resolveCValues();
-    checkArraySizes();
+    checkTypeExpressions();
     tree->setRootBlock(getBlock(rootBlock_));
     tree->setRoot(getNode(rootNode_));
     // Nodes made from now on are numbered after every node of the image.
@@ -701,11 +701,10 @@ uint32_t Loader::callSubtree(size_t i) const {
 
 // The walks over a tree follow Right and Down away from the root, into the subtree a call holds,
 // from a block's start to its end (to go on after the block), into the values a pack holds (the
-// printer spells them), and Up towards the root. The tree
-// may share a node between two holders (an operand that the call of a converting constructor
-// takes as its argument too), but a damaged image must not send the walks round a circle, nor
-// make them reach nodes so many times over that their cost grows without bound; and no chain of
-// Up links may come back on itself.
+// printer spells them), and Up towards the root. The tree may share a node between two holders
+// (an operand that the call of a converting constructor takes as its argument too), but a
+// damaged image must not send the walks round a circle, nor make them reach nodes so many times
+// over that their cost grows without bound; and no chain of Up links may come back on itself.
 void Loader::checkNodeLinks() const {
     size_t n = rawNodes_.size();
     auto inRange = [n](uint32_t link) {
@@ -719,8 +718,9 @@ void Loader::checkNodeLinks() const {
         inRange(rawNodes_[i].down);
         up[i] = inRange(rawNodes_[i].up);
     }
-    // The block end is fourth: the walks reach it through the block's statements too, so it
-    // adds no cost of its own. A pack's values come after it.
+    // The block end is fourth (blockEnd): the walks reach it through the block's statements too,
+    // so it adds no cost of its own. A pack's values come after it.
+    constexpr size_t blockEnd = 3;
     std::unordered_map<const PackBody *, const std::vector<uint32_t> *> packValues;
     for (const RawPack &raw : packs_)
         if (raw.body->kind == EK_VALUES)
@@ -761,7 +761,7 @@ void Loader::checkNodeLinks() const {
             }
             uint64_t c = 1;
             for (size_t l = 0; l < below[k].size(); ++l)
-                if (l != 3 && below[k][l] != 0)
+                if (l != blockEnd && below[k][l] != 0)
                     c += cost[below[k][l] - 1];
             if (c > limit)
                 Blob::damaged("the node links reach nodes too many times over");
@@ -951,11 +951,13 @@ void Loader::checkUsedMarks() const {
 // array, a function type's exception clause, the expression of decltype or of a dependent type.
 // Types are read inner part first, so only those can lead from a type back to itself; a damaged
 // image must not let them, or spelling the type would go round without end.
-void Loader::checkArraySizes() const {
+void Loader::checkTypeExpressions() const {
     // The types a node and the nodes the printer spells from it name: its operands and the
     // statements after it, the subtree a call holds, a block's end and the values and types of
     // a pack. The node links are checked already; shared nodes are walked once.
     auto named = [](Node *top, std::vector<TypeElem *> &out) {
+        if (top == nullptr)
+            return;
         std::vector<Node *> work = {top};
         std::unordered_set<Node *> seen = {top};
         auto follow = [&work, &seen](void *link) {
@@ -994,13 +996,12 @@ void Loader::checkArraySizes() const {
             }
         }
     };
-    auto tree = [&named](Node *top, std::vector<TypeElem *> &out) {
-        if (top != nullptr)
-            named(top, out);
-    };
     // The parts of a type, the types its expressions name among them.
-    auto parts = [&tree](TypeElem *t) {
+    auto parts = [&named](TypeElem *t) {
         std::vector<TypeElem *> out;
+        auto arguments = [&out](const auto *instance) {
+            out.insert(out.end(), instance->args, instance->args + instance->numArgs);
+        };
         switch (t->tag) {
         case TT_MODF:
             out.push_back(static_cast<ModfType *>(t)->base);
@@ -1020,37 +1021,35 @@ void Loader::checkArraySizes() const {
             auto *a = static_cast<ArrayType *>(t);
             out.push_back(a->base);
             if ((a->flags & 1) != 0)
-                tree(a->dim, out);
+                named(a->dim, out);
             break;
         }
         case TT_ARRAY_NEW:
             out.push_back(static_cast<ArrayNewType *>(t)->base);
-            tree(static_cast<ArrayNewType *>(t)->dim, out);
+            named(static_cast<ArrayNewType *>(t)->dim, out);
             break;
         case TT_ARRAY_PRE: {
             auto *a = static_cast<ArrayPreType *>(t);
             out.push_back(a->base);
             out.push_back(a->calculated);
-            tree(a->bound, out);
+            named(a->bound, out);
             break;
         }
         case TT_NODE:
-            tree(static_cast<NodeType *>(t)->node, out);
+            named(static_cast<NodeType *>(t)->node, out);
             break;
         case TT_QUAL:
-            tree(static_cast<QualType *>(t)->node, out);
+            named(static_cast<QualType *>(t)->node, out);
             break;
         case TT_DECLTYPE:
             out.push_back(static_cast<DecltypeType *>(t)->computed);
-            tree(static_cast<DecltypeType *>(t)->node, out);
+            named(static_cast<DecltypeType *>(t)->node, out);
             break;
         case TT_INST:
-            for (int32_t i = 0; i < static_cast<InstType *>(t)->numArgs; ++i)
-                out.push_back(static_cast<InstType *>(t)->args[i]);
+            arguments(static_cast<InstType *>(t));
             break;
         case TT_INST_ID:
-            for (int32_t i = 0; i < static_cast<InstIdType *>(t)->numArgs; ++i)
-                out.push_back(static_cast<InstIdType *>(t)->args[i]);
+            arguments(static_cast<InstIdType *>(t));
             break;
         case TT_FUNC: {
             auto *f = static_cast<FuncType *>(t);
@@ -1061,9 +1060,9 @@ void Loader::checkArraySizes() const {
             // and types a noexcept expression holds.
             if (Node *clause = f->exceptions; clause != nullptr && clause->tag == N_LIST) {
                 for (Node *e = clause->right; e != nullptr; e = e->right)
-                    tree(e->down, out);
+                    named(e->down, out);
             } else if (clause != nullptr && clause->right != nullptr) {
-                tree(clause->right->down, out); // the expression of noexcept(...)
+                named(clause->right->down, out); // the expression of noexcept(...)
             }
             break;
         }

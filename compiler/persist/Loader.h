@@ -146,7 +146,7 @@ private:
     void resolveLambda(Node *n, const RawLambda &raw);
     void resolvePacks();
     void resolveCValues();
-    void checkArraySizes() const;
+    void checkTypeExpressions() const;
     void checkOwners() const;
     void decodeValue(TypeElem *type, char *value, uint32_t size, Cursor &record, int depth);
 

@@ -633,43 +633,39 @@ TEST(TreeImageLayout, ALinkageStatementKeepsItsText) {
     EXPECT_NE(dumpTree(*loaded).find("String: `C++'"), std::string::npos) << dumpTree(*loaded);
 }
 
-// __classid and __uuidof name their class's type, which the printer spells: the image holds it
-// as a type.
-TEST(TreeImageLayout, ClassIdAndUuidOfKeepTheirType) {
-    for (NodeTag tag : {N_CLASSID, N_UUIDOF}) {
+// Words that the printer reads by the node's kind travel as what it reads them as: __classid and
+// __uuidof name their class's type, and the name of a member template in a dependent qualified
+// name is an identifier, as a member's name is.
+TEST(TreeImageLayout, NodeWordsKeepTheirKind) {
+    struct Case {
+        NodeTag tag;
+        void *(*word)(TTT &tree);
+        const char *shown;
+    };
+    auto classType = [](TTT &tree) -> void * {
+        return getClassType(makeClass(tree.getRootBlock(), "K", CM_CLASS, 4));
+    };
+    const Case cases[] = {
+        {N_CLASSID, classType, "CLASS=class K();"},
+        {N_UUIDOF, classType, "CLASS=class K();"},
+        {N_TEMPLATE_REF, [](TTT &) -> void * { return find_in_hash("apply", true); },
+         "Template member: apply"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
         TTT tree;
-        describeTypes(tree);
-        buildLongChain(tree, 1);
+        oneStatementTree(tree);
         {
             LockCurrentTTT lock(&tree);
-            SmallObject *cls = makeClass(tree.getRootBlock(), "K", CM_CLASS, 4);
-            Node *n = CreateNode(tag);
-            n->semantic = getClassType(cls);
+            Node *n = CreateNode(c.tag);
+            n->semantic = c.word(tree);
             n->ntype = getFundamentalType(TP_INT);
             appendStatement(tree, n);
         }
         std::unique_ptr<TTT> loaded = load(imageOf(tree));
         EXPECT_EQ(compareTrees(tree, *loaded), "");
-        EXPECT_NE(dumpTree(*loaded).find("CLASS=class K();"), std::string::npos)
-            << dumpTree(*loaded);
+        EXPECT_NE(dumpTree(*loaded).find(c.shown), std::string::npos) << dumpTree(*loaded);
     }
-}
-
-// The name of a member template in a dependent qualified name is an identifier, as a member's
-// name is: the image holds it as one.
-TEST(TreeImageLayout, ATemplateMemberNameKeepsItsIdentifier) {
-    TTT tree;
-    oneStatementTree(tree);
-    {
-        LockCurrentTTT lock(&tree);
-        Node *n = CreateNode(N_TEMPLATE_REF);
-        n->semantic = find_in_hash("apply", true);
-        appendStatement(tree, n);
-    }
-    std::unique_ptr<TTT> loaded = load(imageOf(tree));
-    EXPECT_EQ(compareTrees(tree, *loaded), "");
-    EXPECT_NE(dumpTree(*loaded).find("Template member: apply"), std::string::npos)
-        << dumpTree(*loaded);
 }
 
 // A block's start whose end is a node of another kind, or whose end leads back above the start,
